@@ -1,0 +1,69 @@
+// The lunar calendar date box: turns a Gregorian date and a format into the lunar date text.
+// Pure code over compact constant tables; valid from 1901-02-19 to 2048-12-31.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "clockface/date_time.h"
+#include "clockface/text.h"
+
+namespace deskclock {
+
+struct GregorianDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    friend bool operator==(const GregorianDate&, const GregorianDate&) = default;
+};
+
+struct LunarDate {
+    int month = 0;  // 1..12
+    bool isLeapMonth = false;
+    int day = 0;  // 1..30
+    friend bool operator==(const LunarDate&, const LunarDate&) = default;
+};
+
+struct StemBranch {
+    int stem = 0;    // 0..9
+    int branch = 0;  // 0..11
+    friend bool operator==(const StemBranch&, const StemBranch&) = default;
+};
+
+inline constexpr GregorianDate kFirstLunarDate{1901, 2, 19};
+inline constexpr GregorianDate kLastLunarDate{2048, 12, 31};
+
+bool isInLunarRange(const GregorianDate& date);
+
+// The routines below take a date in the range.
+LunarDate toLunarDate(const GregorianDate& date);
+StemBranch yearStemBranch(const GregorianDate& date);
+Text lunarMonthName(int month, bool isLeapMonth);
+Text lunarDayName(int day);
+Text zodiacName(int branch);
+// The format's seven codes replaced pass by pass; an empty format means the default one.
+Text formatLunarText(const GregorianDate& date, std::string_view format);
+
+class LunarCalendar {
+public:
+    // No date yet: the layout's zero date is outside the range.
+    LunarCalendar() = default;
+    // Takes the local date of `creationTime` (the system clock at creation) if in range.
+    explicit LunarCalendar(const DateTime& creationTime);
+
+    void setDateTime(const DateTime& dateTime);
+    void setFormatText(std::string_view format);
+    Text lunarText() const { return renderedText_; }
+
+    const std::optional<GregorianDate>& currentDate() const { return currentDate_; }
+    const Text& formatText() const { return formatText_; }
+
+private:
+    void render();
+
+    std::optional<GregorianDate> currentDate_;
+    Text formatText_;
+    Text renderedText_;
+};
+
+}  // namespace deskclock

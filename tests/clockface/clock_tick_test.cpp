@@ -1,0 +1,157 @@
+#include "clockface/clock_tick.h"
+
+#include <gtest/gtest.h>
+
+#include "clockface/face_texts.h"
+#include "fake_face.h"
+
+namespace deskclock {
+namespace {
+
+using testing::FakeFace;
+
+// weekday: 1 = Sunday ... 7 = Saturday
+DateTime at(int year, int month, int day, int hour, int minute, int second, int weekday) {
+    return DateTime{year, month, day, hour, minute, second, weekday};
+}
+
+TEST(ClockTexts, TimeHasNoLeadingZeroHourAndTwoDigitMinutesAndSeconds) {
+    struct Case {
+        int h, m, s;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {9, 5, 7, "9:05:07"},   {0, 0, 0, "0:00:00"},  {10, 0, 0, "10:00:00"},
+        {23, 59, 59, "23:59:59"}, {12, 30, 9, "12:30:09"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(timeTextOf(at(2017, 2, 17, c.h, c.m, c.s, 6)), c.expected);
+    }
+    EXPECT_EQ(timeTextOf(at(2017, 2, 17, 9, 5, 7, 6)).size(), 7u);
+    EXPECT_EQ(timeTextOf(at(2017, 2, 17, 10, 0, 0, 6)).size(), 8u);
+}
+
+TEST(ClockTexts, WeekdayNamesAreGbkBytes) {
+    const char* expected[] = {
+        "\xD0\xC7\xC6\xDA\xC8\xD5",  // 星期日, Sunday = 1
+        "\xD0\xC7\xC6\xDA\xD2\xBB",  // 星期一
+        "\xD0\xC7\xC6\xDA\xB6\xFE",  // 星期二
+        "\xD0\xC7\xC6\xDA\xC8\xFD",  // 星期三
+        "\xD0\xC7\xC6\xDA\xCB\xC4",  // 星期四
+        "\xD0\xC7\xC6\xDA\xCE\xE5",  // 星期五
+        "\xD0\xC7\xC6\xDA\xC1\xF9",  // 星期六, Saturday = 7
+    };
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        EXPECT_EQ(weekdayTextOf(weekday), expected[weekday - 1]) << weekday;
+    }
+}
+
+TEST(ClockTexts, DateIsYearThenZeroPaddedMonthAndDay) {
+    EXPECT_EQ(dateTextOf(at(2017, 2, 17, 0, 0, 0, 6)), "2017-02-17");
+    EXPECT_EQ(dateTextOf(at(2024, 1, 1, 0, 0, 0, 2)), "2024-01-01");
+    EXPECT_EQ(dateTextOf(at(2048, 12, 31, 0, 0, 0, 5)), "2048-12-31");
+}
+
+TEST(ClockTick, FirstTickWritesEveryLabelAndFillsTheCache) {
+    FakeFace face;
+    face.clock.current = at(2017, 2, 17, 9, 5, 7, 6);
+    face.tick.onTick();
+
+    EXPECT_EQ(face.time.shown, "9:05:07");
+    EXPECT_EQ(face.weekday.shown, kFriday);
+    EXPECT_EQ(face.date.shown, "2017-02-17");
+    EXPECT_EQ(face.lunar.shown, formatLunarText({2017, 2, 17}, kLunarLabelFormat));
+    EXPECT_EQ(face.calendar.formatText(), kLunarLabelFormat);
+    EXPECT_EQ(face.tick.cache().lastWeekdayText, face.weekday.shown);
+    EXPECT_EQ(face.tick.cache().lastDateText, face.date.shown);
+    EXPECT_EQ(face.tick.cache().lastLunarText, face.lunar.shown);
+}
+
+TEST(ClockTick, WithinADayOnlyTheTimeLabelIsWritten) {
+    FakeFace face;
+    face.clock.current = at(2024, 3, 9, 10, 0, 0, 7);
+    face.tick.onTick();
+    for (int second = 1; second <= 5; ++second) {
+        face.clock.current.second = second;
+        face.tick.onTick();
+    }
+    face.tick.onTick();  // the same second again: the time label is still written
+
+    EXPECT_EQ(face.time.writes, 7);
+    EXPECT_EQ(face.time.shown, "10:00:05");
+    EXPECT_EQ(face.weekday.writes, 1);
+    EXPECT_EQ(face.date.writes, 1);
+    EXPECT_EQ(face.lunar.writes, 1);
+}
+
+TEST(ClockTick, MidnightRewritesWeekdayDateAndLunarOnce) {
+    FakeFace face;
+    face.clock.current = at(2024, 3, 9, 23, 59, 59, 7);  // a Saturday
+    face.tick.onTick();
+    const Text saturdayLunar = face.lunar.shown;
+
+    face.clock.current = at(2024, 3, 10, 0, 0, 0, 1);  // Sunday
+    face.tick.onTick();
+    face.clock.current.second = 1;
+    face.tick.onTick();
+
+    EXPECT_EQ(face.time.shown, "0:00:01");
+    EXPECT_EQ(face.weekday.shown, kSunday);
+    EXPECT_EQ(face.date.shown, "2024-03-10");
+    EXPECT_EQ(face.weekday.writes, 2);
+    EXPECT_EQ(face.date.writes, 2);
+    EXPECT_EQ(face.lunar.writes, 2);
+    EXPECT_EQ(face.lunar.shown, formatLunarText({2024, 3, 10}, kLunarLabelFormat));
+    EXPECT_NE(face.lunar.shown, saturdayLunar);
+}
+
+TEST(ClockTick, EachTextComesFromAReadingOfItsOwn) {
+    // Readings in the tick's order: time, lunar date, weekday, date.
+    FakeFace face;
+    face.clock.queued = {at(2024, 3, 9, 23, 59, 59, 7), at(2024, 3, 10, 0, 0, 0, 1),
+                         at(2024, 3, 10, 0, 0, 0, 1), at(2024, 3, 10, 0, 0, 0, 1)};
+    face.tick.onTick();
+    EXPECT_EQ(face.clock.readings, 4);
+    EXPECT_EQ(face.time.shown, "23:59:59");
+    EXPECT_EQ(face.date.shown, "2024-03-10");
+}
+
+TEST(ClockTick, AnEmptyLunarTextLeavesTheLunarLabelAndFormatAlone) {
+    // Outside the calendar's range the box takes no date and its text stays empty.
+    FakeFace face;
+    face.lunar.shown = "creation text";
+    face.clock.current = at(1900, 1, 1, 8, 0, 0, 2);
+    face.tick.onTick();
+
+    EXPECT_EQ(face.lunar.writes, 0);
+    EXPECT_EQ(face.lunar.shown, "creation text");
+    EXPECT_TRUE(face.calendar.formatText().empty());
+    EXPECT_TRUE(face.tick.cache().lastLunarText.empty());
+    EXPECT_EQ(face.date.shown, "1900-01-01");
+}
+
+TEST(ClockTick, TheCacheHoldsWhatTheLabelGivesBack) {
+    // A label that stores a shortened copy: the tick must cache the read-back text and so
+    // write the label again on the next tick, since its own text differs from the cache.
+    struct ClippingLabel final : TextLabel {
+        Text shown;
+        int writes = 0;
+        void setText(std::string_view text) override {
+            shown = Text(text.substr(0, 4));
+            ++writes;
+        }
+        Text text() const override { return shown; }
+    } date;
+    testing::FakeClock clock;
+    testing::FakeLabel time, weekday, lunar;
+    LunarCalendar calendar;
+    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar};
+    clock.current = at(2024, 1, 1, 8, 0, 0, 2);
+    tick.onTick();
+    tick.onTick();
+    EXPECT_EQ(tick.cache().lastDateText, "2024");
+    EXPECT_EQ(date.writes, 2);
+}
+
+}  // namespace
+}  // namespace deskclock

@@ -1,0 +1,46 @@
+// Test doubles for the tick: a scripted clock and labels that count their writes.
+#pragma once
+
+#include <deque>
+#include <string_view>
+
+#include "clockface/clock_tick.h"
+
+namespace deskclock::testing {
+
+// Gives `current` on every reading, or the queued readings first when there are any.
+class FakeClock final : public ClockSource {
+public:
+    DateTime current;
+    std::deque<DateTime> queued;
+    int readings = 0;
+
+    DateTime now() override {
+        ++readings;
+        if (queued.empty()) return current;
+        DateTime next = queued.front();
+        queued.pop_front();
+        return next;
+    }
+};
+
+class FakeLabel final : public TextLabel {
+public:
+    Text shown;
+    int writes = 0;
+
+    void setText(std::string_view text) override {
+        shown = Text(text);
+        ++writes;
+    }
+    Text text() const override { return shown; }
+};
+
+struct FakeFace {
+    FakeClock clock;
+    FakeLabel time, weekday, date, lunar;
+    LunarCalendar calendar;
+    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar};
+};
+
+}  // namespace deskclock::testing
