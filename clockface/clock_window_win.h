@@ -1,0 +1,66 @@
+// The clock window: the toolkit's form laid out with the clock's eight components.
+#pragma once
+
+#include <functional>
+
+#include "clockface/clock_tick.h"
+#include "clockface/geometry.h"
+#include "toolkit/form.h"
+#include "toolkit/label.h"
+#include "toolkit/periodic_timer.h"
+
+namespace deskclock {
+
+inline COLORREF toColorRef(Color color) { return static_cast<COLORREF>(color); }
+
+// A transparent label as the tick sees it.
+class LabelText final : public TextLabel {
+public:
+    explicit LabelText(tk::TransparentLabel& label) : label_(label) {}
+    void setText(std::string_view text) override { label_.setText(text); }
+    Text text() const override { return label_.text(); }
+
+private:
+    tk::TransparentLabel& label_;
+};
+
+// Never seen: holds the lunar calendar box's place below the client area.
+class LunarCalendarBox final : public tk::Window {
+public:
+    bool create(HWND parent, const tk::Bounds& bounds);
+    LunarCalendar calendar;
+};
+
+class ClockWindow {
+public:
+    explicit ClockWindow(ClockSource& clock);
+
+    // Builds the window from its layout, hidden and centred on the primary screen, runs
+    // `onCreated`, then shows the window. False if a window could not be created.
+    bool create(const std::function<void()>& onCreated);
+
+    HWND handle() const { return form.handle(); }
+
+    tk::Form form;
+    tk::TransparentLabel timeLabel;
+    tk::TransparentLabel weekdayLabel;
+    tk::PlainLabel separatorLine;
+    tk::TransparentLabel dateLabel;
+    tk::TransparentLabel lunarLabel;
+    tk::PeriodicTimer tickTimer;
+    LunarCalendarBox lunarCalendar;
+    tk::TransparentLabel spareLabel;
+
+    ClockTick& tick() { return tick_; }
+
+private:
+    bool createComponents(HWND form);
+
+    LabelText timeText_{timeLabel};
+    LabelText weekdayText_{weekdayLabel};
+    LabelText dateText_{dateLabel};
+    LabelText lunarText_{lunarLabel};
+    ClockTick tick_;
+};
+
+}  // namespace deskclock

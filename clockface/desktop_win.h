@@ -1,0 +1,34 @@
+// Puts the clock window on the desktop: its place, the shell's icon view as its owner, and
+// the see-through background.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string_view>
+
+#include "toolkit/form.h"
+
+namespace deskclock {
+
+inline constexpr COLORREF kSeeThroughColor = RGB(128, 128, 128);
+inline constexpr BYTE kDefaultOpacity = 155;
+
+// Moves `form` as the placement mode `pos` says ("1" top edge, "2" bottom-right corner).
+void applyPlacement(tk::Form& form, std::string_view pos);
+
+// Makes the desktop's icon view ("SHELLDLL_DefView" under "Progman", else under the first
+// visible "WorkerW") the owner of `window` and puts it at the bottom of the window order,
+// shown but not activated. False, and nothing changed, if no icon view was found.
+bool attachToDesktop(HWND window);
+
+// The icon view among the direct children of the first visible top-level "WorkerW", or null.
+HWND findDefViewInWorkerW();
+
+// Adds WS_EX_LAYERED and sets the layered attributes. Absent window: the active window;
+// absent opacity: 155; absent flags: LWA_ALPHA. True if the system took the attributes.
+bool setWindowTransparency(std::optional<HWND> window, COLORREF key,
+                           std::optional<BYTE> opacity = std::nullopt,
+                           std::optional<DWORD> flags = std::nullopt);
+
+}  // namespace deskclock

@@ -1,0 +1,138 @@
+#include "toolkit/form.h"
+
+namespace tk {
+
+namespace {
+constexpr wchar_t kFormClass[] = L"tk.Form";
+constexpr wchar_t kHiddenOwnerClass[] = L"tk.HiddenOwner";
+
+bool isKeyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+}  // namespace
+
+bool Form::HiddenOwner::create() {
+    registerClass(kHiddenOwnerClass);
+    return createWindow(WS_EX_TOOLWINDOW, kHiddenOwnerClass, {}, WS_POPUP, Bounds{}, nullptr);
+}
+
+// No WS_CAPTION or border: the client area is the whole window. The system-menu and
+// minimise flags are carried in the style, but without a title bar nothing of them is drawn.
+bool Form::create(const Bounds& bounds, std::string_view caption, const ChildrenBuilder& children,
+                  const CreatedHandler& onCreated) {
+    registerClass(kFormClass);
+    if (!owner_.create()) return false;
+    const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    if (!createWindow(0, kFormClass, caption, style, bounds, owner_.handle())) return false;
+    if (children && !children(handle())) return false;
+    if (onCreated) onCreated();
+    if (exists()) ShowWindow(handle(), SW_SHOW);
+    return true;
+}
+
+COLORREF Form::backgroundColor() const {
+    return background_ ? *background_ : GetSysColor(COLOR_BTNFACE);
+}
+
+void Form::setBackgroundColor(COLORREF color) {
+    background_ = color;
+    backgroundBrush_.reset(CreateSolidBrush(color));
+    // The whole client area, and every child drawn over it again.
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Form::setLeft(int left) {
+    RECT r{};
+    GetWindowRect(handle(), &r);
+    SetWindowPos(handle(), nullptr, left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::setTop(int top) {
+    RECT r{};
+    GetWindowRect(handle(), &r);
+    SetWindowPos(handle(), nullptr, r.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Form::width() const {
+    RECT r{};
+    GetWindowRect(handle(), &r);
+    return r.right - r.left;
+}
+
+int Form::height() const {
+    RECT r{};
+    GetWindowRect(handle(), &r);
+    return r.bottom - r.top;
+}
+
+void Form::fillBackground(HDC dc, const RECT& area) const {
+    if (backgroundBrush_) {
+        FillRect(dc, &area, backgroundBrush_.get());
+    } else {
+        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    }
+}
+
+LRESULT Form::paintParentBackground(HWND child, HDC dc) {
+    const HWND parent = GetParent(child);
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(parent, GWLP_USERDATA));
+    RECT area{};
+    GetClientRect(child, &area);
+    if (!form) {
+        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+        form->fillBackground(dc, area);
+    }
+    return 1;
+}
+
+LRESULT Form::onEraseBackground(HDC dc) {
+    RECT area{};
+    GetClientRect(handle(), &area);
+    fillBackground(dc, area);
+    return 1;
+}
+
+// A press on the form's own surface is turned into a press on its caption, so the system
+// drags the window; the press itself is then handled as usual.
+LRESULT Form::onLeftButtonDown(WPARAM wParam, LPARAM lParam) {
+    startCaptionDrag(handle());
+    return defaultHandling(WM_LBUTTONDOWN, wParam, lParam);
+}
+
+LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return onEraseBackground(reinterpret_cast<HDC>(wParam));
+        case WM_PAINT: {
+            PaintContext paint(handle());
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            return onLeftButtonDown(wParam, lParam);
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return defaultHandling(message, wParam, lParam);
+    }
+}
+
+bool Form::closesOnEscape(const MSG& message) const {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) return false;
+    if (message.hwnd != handle() && !IsChild(handle(), message.hwnd)) return false;
+    return !isKeyDown(VK_CONTROL) && !isKeyDown(VK_SHIFT) && !isKeyDown(VK_MENU);
+}
+
+int Form::runMessageLoop() {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (closesOnEscape(message)) {
+            SendMessageW(handle(), WM_CLOSE, 0, 0);
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace tk

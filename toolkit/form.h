@@ -1,0 +1,63 @@
+// A frameless top-level window without a taskbar button: owned by a hidden tool window,
+// painted in one background colour, closed by Escape, dragged by its own surface.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "toolkit/handles.h"
+#include "toolkit/label.h"
+#include "toolkit/window.h"
+
+namespace tk {
+
+class Form final : public Window {
+public:
+    // `onCreated` runs once, after the form and its children exist and before it is shown.
+    using ChildrenBuilder = std::function<bool(HWND form)>;
+    using CreatedHandler = std::function<void()>;
+
+    // The creation sequence: the hidden form at `bounds`, its children, the created event,
+    // then SW_SHOW if the form still exists. False if a window could not be created.
+    bool create(const Bounds& bounds, std::string_view caption, const ChildrenBuilder& children,
+                const CreatedHandler& onCreated);
+
+    // The colour every paint fills the client area with; until set, COLOR_BTNFACE.
+    void setBackgroundColor(COLORREF color);
+    COLORREF backgroundColor() const;
+
+    void setLeft(int left);
+    void setTop(int top);
+    int width() const;
+    int height() const;
+
+    // The hidden tool window that owns the form, so that the form has no taskbar button.
+    HWND hiddenOwner() const { return owner_.handle(); }
+
+    // Paints the background of the form that is `child`'s parent into `child`'s DC, as it
+    // lies under the child. For children without a background of their own.
+    static LRESULT paintParentBackground(HWND child, HDC dc);
+
+    // Runs the message loop until the quit request; returns the quit code. Escape without
+    // Ctrl, Shift or Alt on the form or any of its children closes the form.
+    int runMessageLoop();
+
+private:
+    class HiddenOwner final : public Window {
+    public:
+        bool create();
+    };
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT onEraseBackground(HDC dc);
+    LRESULT onLeftButtonDown(WPARAM wParam, LPARAM lParam);
+    bool closesOnEscape(const MSG& message) const;
+    void fillBackground(HDC dc, const RECT& area) const;
+
+    HiddenOwner owner_;
+    std::optional<COLORREF> background_;
+    Brush backgroundBrush_;
+};
+
+}  // namespace tk

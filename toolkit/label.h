@@ -1,0 +1,87 @@
+// Text labels: a transparent one that draws only its glyphs over the window beneath, and a
+// plain one that fills its rectangle with its own background colour.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "toolkit/handles.h"
+#include "toolkit/window.h"
+
+namespace tk {
+
+enum class HorizontalAlignment { left, centre, right };
+enum class VerticalAlignment { top, centre, bottom };
+
+struct LabelStyle {
+    std::string fontFace;  // code page 936 bytes
+    int fontHeight = 12;   // character height in pixels
+    HorizontalAlignment horizontal = HorizontalAlignment::left;
+    VerticalAlignment vertical = VerticalAlignment::centre;
+    bool wordWrap = true;
+};
+
+// The DrawText flags for a label's alignment and wrapping, DT_NOCLIP always. With word wrap
+// the vertical alignment has no effect: DT_VCENTER works only with DT_SINGLELINE.
+UINT drawTextFlags(const LabelStyle& style);
+
+class TextLabelBase : public Window {
+public:
+    void setText(std::string_view gbkText);
+    const std::string& text() const { return text_; }
+    void setTextColor(COLORREF color);
+    COLORREF textColor() const { return textColor_; }
+
+protected:
+    TextLabelBase(LabelStyle style, std::string_view text)
+        : style_(std::move(style)), text_(text) {}
+    bool createChild(HWND parent, const Bounds& bounds, DWORD exStyle, const wchar_t* className,
+                     std::string_view name);
+    // Draws the text once, transparently, in the text colour over the label's client area.
+    void drawText(HDC dc);
+    // Repaints the label's rectangle now: background first, then the text.
+    void refresh();
+
+private:
+    HFONT font();
+
+    LabelStyle style_;
+    std::string text_;
+    COLORREF textColor_ = RGB(0, 0, 0);
+    Font font_;
+    bool fontMade_ = false;
+};
+
+// No background of its own: its erase paints the parent's background under it, so a new,
+// shorter text leaves no trace of the old one. A left press goes no further than the label.
+class TransparentLabel final : public TextLabelBase {
+public:
+    TransparentLabel(LabelStyle style, std::string_view text)
+        : TextLabelBase(std::move(style), text) {}
+    bool create(HWND parent, const Bounds& bounds, std::string_view name);
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Fills its rectangle with its background colour; a left press on it drags the top-level
+// window, as a press on a title bar would.
+class PlainLabel final : public TextLabelBase {
+public:
+    PlainLabel(LabelStyle style, std::string_view text) : TextLabelBase(std::move(style), text) {}
+    bool create(HWND parent, const Bounds& bounds, std::string_view name);
+    void setBackgroundColor(COLORREF color);
+    COLORREF backgroundColor() const { return background_; }
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT onEraseBackground(HDC dc);
+
+    COLORREF background_ = GetSysColor(COLOR_BTNFACE);
+};
+
+// Posts a press on the caption of `window`'s top-level window at the cursor: the system then
+// moves that window with the mouse while the button is held.
+void startCaptionDrag(HWND window);
+
+}  // namespace tk

@@ -1,0 +1,75 @@
+#include "toolkit/window.h"
+
+namespace tk {
+
+std::wstring widenGbk(std::string_view gbk) {
+    if (gbk.empty()) return {};
+    const int size = static_cast<int>(gbk.size());
+    const int length = MultiByteToWideChar(936, 0, gbk.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(936, 0, gbk.data(), size, wide.data(), length);
+    return wide;
+}
+
+Window::~Window() {
+    if (exists()) DestroyWindow(handle_);
+}
+
+void Window::registerClass(const wchar_t* className, UINT classStyle) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(instance, className, &existing)) return;
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = classStyle;
+    windowClass.lpfnWndProc = &Window::trampoline;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = nullptr;  // each kind paints its own background
+    windowClass.lpszClassName = className;
+    // The executable's own icon (resource 1), when it has one.
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    RegisterClassExW(&windowClass);
+}
+
+bool Window::createWindow(DWORD exStyle, const wchar_t* className, std::string_view gbkTitle,
+                          DWORD style, const Bounds& bounds, HWND parent) {
+    const std::wstring title = widenGbk(gbkTitle);
+    CreateWindowExW(exStyle, className, title.c_str(), style, bounds.left, bounds.top,
+                    bounds.width, bounds.height, parent, nullptr, GetModuleHandleW(nullptr), this);
+    return handle_ != nullptr;
+}
+
+LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return defaultHandling(message, wParam, lParam);
+}
+
+LRESULT Window::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+// The window's object travels in CREATESTRUCT and lives in GWLP_USERDATA from WM_NCCREATE
+// to WM_NCDESTROY; messages before or after that (WM_GETMINMAXINFO comes first) get the
+// default handling.
+LRESULT CALLBACK Window::trampoline(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    const LRESULT result = self->handleMessage(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->handle_ = nullptr;
+    }
+    return result;
+}
+
+}  // namespace tk
