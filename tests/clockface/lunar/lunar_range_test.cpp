@@ -1,0 +1,159 @@
+// The box's state (which dates it takes, what it keeps) and one walk over every date of the
+// range checking the calendar's structure.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "clockface/lunar/lunar_calendar.h"
+#include "gregorian_days.h"
+
+namespace deskclock {
+namespace {
+
+constexpr const char* kLabelFormat = "%Y\xC4\xEA(%S)%M%D";  // %Y年(%S)%M%D
+constexpr const char* kFirstDayText = "\xD0\xC1\xB3\xF3\xC4\xEA(\xC5\xA3)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB";  // 辛丑年(牛)正月初一
+constexpr const char* kLastDayText = "\xCE\xEC\xB3\xBD\xC4\xEA(\xC1\xFA)\xB6\xAC\xD4\xC2\xD8\xA5\xC6\xDF";  // 戊辰年(龙)冬月廿七
+
+DateTime at(int year, int month, int day, int hour = 12) { return DateTime{year, month, day, hour, 0, 0, 1}; }
+
+TEST(LunarRange, TakesExactlyTheValidDatesOfTheRange) {
+    struct Case {
+        GregorianDate date;
+        bool inRange;
+    };
+    const Case cases[] = {
+        {{1901, 2, 19}, true}, {{2048, 12, 31}, true}, {{2024, 2, 29}, true},
+        {{1901, 2, 18}, false}, {{2049, 1, 1}, false}, {{0, 0, 0}, false},
+        {{2023, 2, 29}, false}, {{2024, 13, 1}, false}, {{2024, 4, 31}, false}, {{2024, 1, 0}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isInLunarRange(c.date), c.inRange) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+    }
+}
+
+TEST(LunarCalendarBox, DatesJustOutsideTheRangeLeaveTheTextUnchanged) {
+    LunarCalendar calendar;
+    calendar.setFormatText(kLabelFormat);
+    calendar.setDateTime(at(1901, 2, 19));
+    EXPECT_EQ(calendar.lunarText(), kFirstDayText);
+    calendar.setDateTime(at(1901, 2, 18));
+    EXPECT_EQ(calendar.lunarText(), kFirstDayText);
+    EXPECT_EQ(calendar.currentDate(), (GregorianDate{1901, 2, 19}));
+
+    calendar.setDateTime(at(2048, 12, 31, 23));
+    EXPECT_EQ(calendar.lunarText(), kLastDayText);
+    calendar.setDateTime(at(2049, 1, 1, 0));
+    EXPECT_EQ(calendar.lunarText(), kLastDayText);
+    calendar.setDateTime(DateTime{});  // the layout's zero date
+    EXPECT_EQ(calendar.lunarText(), kLastDayText);
+    EXPECT_EQ(calendar.currentDate(), (GregorianDate{2048, 12, 31}));
+}
+
+TEST(LunarCalendarBox, CreationTakesTheClockDateInTheDefaultFormat) {
+    const LunarCalendar calendar(at(2017, 2, 17, 19));
+    EXPECT_EQ(calendar.currentDate(), (GregorianDate{2017, 2, 17}));
+    EXPECT_TRUE(calendar.formatText().empty());
+    EXPECT_EQ(calendar.lunarText(),
+              "\xB6\xA1\xD3\xCF\xC4\xEA(\xBC\xA6)\xD5\xFD\xD4\xC2\xD8\xA5\xD2\xBB 2017-2-17");  // 丁酉年(鸡)正月廿一 2017-2-17
+}
+
+TEST(LunarCalendarBox, WithoutADateTheTextStaysEmptyUntilOneIsTaken) {
+    LunarCalendar outOfRange(at(2050, 1, 1));
+    EXPECT_FALSE(outOfRange.currentDate().has_value());
+    EXPECT_TRUE(outOfRange.lunarText().empty());
+    outOfRange.setFormatText(kLabelFormat);
+    EXPECT_TRUE(outOfRange.lunarText().empty());
+    outOfRange.setDateTime(at(2024, 2, 10));
+    EXPECT_EQ(outOfRange.lunarText(), "\xBC\xD7\xB3\xBD\xC4\xEA(\xC1\xFA)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB");  // 甲辰年(龙)正月初一
+}
+
+TEST(LunarCalendarBox, FormatIsCopiedAndTheTextRebuiltAtEachSet) {
+    LunarCalendar calendar(at(2024, 2, 10));
+    std::string format = "%y/%m/%d";
+    calendar.setFormatText(format);
+    format = "changed";  // the box holds its own copy
+    EXPECT_EQ(calendar.formatText(), "%y/%m/%d");
+    EXPECT_EQ(calendar.lunarText(), "2024/2/10");
+    EXPECT_EQ(calendar.lunarText(), calendar.lunarText());
+
+    calendar.setDateTime(at(2024, 2, 10, 23));  // the same date again
+    EXPECT_EQ(calendar.lunarText(), "2024/2/10");
+    calendar.setDateTime(at(2024, 2, 11, 0));
+    EXPECT_EQ(calendar.lunarText(), "2024/2/11");
+    calendar.setFormatText("");
+    EXPECT_EQ(calendar.lunarText(), formatLunarText({2024, 2, 11}, ""));
+    EXPECT_NE(calendar.lunarText(), "2024/2/11");
+}
+
+// Every date of the range, in order: the calendar's structure must hold throughout.
+TEST(LunarRange, EveryDateKeepsTheCalendarsStructure) {
+    const GregorianDate end = testing::nextDate(kLastLunarDate);
+    LunarDate previous{};
+    StemBranch previousYear = yearStemBranch(kFirstLunarDate);
+    EXPECT_EQ(previousYear, (StemBranch{7, 1}));  // 辛丑
+    int yearDays = 0, yearMonths = 0, yearLeapMonths = 0, yearChanges = 0;
+    int lastChangeYear = kFirstLunarDate.year;
+    int checkedYears = 0, dates = 0;
+
+    for (GregorianDate d = kFirstLunarDate; d != end; d = testing::nextDate(d), ++dates) {
+        SCOPED_TRACE(::testing::Message() << d.year << "-" << d.month << "-" << d.day);
+        const LunarDate l = toLunarDate(d);
+        ASSERT_TRUE(l.month >= 1 && l.month <= 12 && l.day >= 1 && l.day <= 30);
+
+        if (d == kFirstLunarDate) {
+            ASSERT_EQ(l, (LunarDate{1, false, 1}));
+        } else if (l.day == 1) {
+            // A new month follows day 29 or 30, and is either the next number or the leap
+            // month repeating the number of the month just ended.
+            ASSERT_TRUE(previous.day == 29 || previous.day == 30) << previous.day;
+            if (l.isLeapMonth) {
+                ASSERT_FALSE(previous.isLeapMonth);
+                ASSERT_EQ(l.month, previous.month);
+            } else {
+                ASSERT_EQ(l.month, previous.month % 12 + 1);
+            }
+        } else {
+            ASSERT_EQ(l, (LunarDate{previous.month, previous.isLeapMonth, previous.day + 1}));
+        }
+
+        // A lunar year ends on the day before month 1, day 1.
+        if (l.month == 1 && !l.isLeapMonth && l.day == 1 && yearDays > 0) {
+            EXPECT_EQ(yearMonths == 13 ? 1 : 0, yearLeapMonths) << "months " << yearMonths;
+            if (yearMonths == 12) {
+                EXPECT_TRUE(yearDays >= 353 && yearDays <= 355) << yearDays;
+            } else {
+                EXPECT_EQ(yearMonths, 13);
+                EXPECT_TRUE(yearDays >= 383 && yearDays <= 385) << yearDays;
+            }
+            ++checkedYears;
+            yearDays = yearMonths = yearLeapMonths = 0;
+        }
+        ++yearDays;
+        if (l.day == 1) ++yearMonths;
+        if (l.day == 1 && l.isLeapMonth) ++yearLeapMonths;
+
+        // The stem-branch moves on by one, once a year, early in February.
+        const StemBranch year = yearStemBranch(d);
+        if (year != previousYear) {
+            EXPECT_EQ(year, (StemBranch{(previousYear.stem + 1) % 10, (previousYear.branch + 1) % 12}));
+            EXPECT_EQ(d.month, 2);
+            EXPECT_TRUE(d.day >= 3 && d.day <= 5) << d.day;
+            EXPECT_EQ(d.year, lastChangeYear + 1);
+            lastChangeYear = d.year;
+            ++yearChanges;
+        }
+        previousYear = year;
+
+        const Text text = formatLunarText(d, kLabelFormat);
+        ASSERT_TRUE(isWellFormedGbk(text));
+        ASSERT_GE(text.size(), 14u);  // 干支年(肖)月日: at least seven characters
+        previous = l;
+    }
+    EXPECT_EQ(dates, 54008);
+    EXPECT_EQ(checkedYears, 2048 - 1901);  // every lunar year but the last, cut by the range
+    EXPECT_EQ(yearChanges, 2048 - 1901);
+    EXPECT_EQ(previousYear, (StemBranch{4, 4}));  // 戊辰
+}
+
+}  // namespace
+}  // namespace deskclock
