@@ -99,6 +99,7 @@ LRESULT Form::onLeftButtonDown(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (observer_) observer_(message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND:
             return onEraseBackground(reinterpret_cast<HDC>(wParam));

@@ -39,6 +39,11 @@ public:
     // lies under the child. For children without a background of their own.
     static LRESULT paintParentBackground(HWND child, HDC dc);
 
+    // Sees every message of the form before the form handles it: for owners that react to
+    // system notices (time changes, a restarted shell) without subclassing.
+    using MessageObserver = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+    void setMessageObserver(MessageObserver observer) { observer_ = std::move(observer); }
+
     // Runs the message loop until the quit request; returns the quit code. Escape without
     // Ctrl, Shift or Alt on the form or any of its children closes the form.
     int runMessageLoop();
@@ -58,6 +63,7 @@ private:
     HiddenOwner owner_;
     std::optional<COLORREF> background_;
     Brush backgroundBrush_;
+    MessageObserver observer_;
 };
 
 }  // namespace tk

@@ -1,0 +1,40 @@
+# Source this file: starts a virtual X display and a Wine prefix for running clock.exe and
+# the Win32 tests, and stops both when the calling shell exits.
+#   DESKCLOCK_DISPLAY     display number to use (default 91)
+#   DESKCLOCK_SCREEN      screen size (default 1920x1080)
+#   DESKCLOCK_WINEPREFIX  Wine prefix (default ~/.cache/deskclock/wine)
+# Wine's ANSI code page is 936 under a Chinese locale, as on a Chinese Windows.
+
+deskclock_display=":${DESKCLOCK_DISPLAY:-91}"
+export WINEPREFIX="${DESKCLOCK_WINEPREFIX:-$HOME/.cache/deskclock/wine}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono/Gecko install prompts
+export LC_ALL=zh_CN.UTF-8
+
+if [ -z "${DESKCLOCK_KEEP_DISPLAY:-}" ] || ! xdpyinfo -display "${DISPLAY:-}" >/dev/null 2>&1; then
+    Xvfb "$deskclock_display" -screen 0 "${DESKCLOCK_SCREEN:-1920x1080}x24" -nolisten tcp \
+        >/dev/null 2>&1 &
+    deskclock_xvfb_pid=$!
+    export DISPLAY="$deskclock_display"
+    for _ in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+fi
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Preparing the Wine prefix $WINEPREFIX (once)..."
+    wineboot --init >/dev/null 2>&1 || true
+fi
+# Keep the server and Wine's own service processes running for the whole session, started
+# here with their output on /dev/null: otherwise the first program run starts them with its
+# own stdout, and a test runner waiting for that pipe to close would wait for them too.
+wineserver -p >/dev/null 2>&1 || true
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+
+deskclock_stop_session() {
+    wineserver -k >/dev/null 2>&1 || true
+    [ -n "${deskclock_xvfb_pid:-}" ] && kill "$deskclock_xvfb_pid" >/dev/null 2>&1 || true
+}
+trap deskclock_stop_session EXIT
