@@ -80,7 +80,7 @@ def applyExceptions(moons):
 
 
 def buildTables(moonDays, termEvents, springDays):
-    """(year words, spring days): the data of the header, from the days of the events."""
+    """(year words, spring days, lunar years): the header's data, from the days of the events."""
     solstices = [t.day for t in termEvents if t.longitude == 270]
     months = rules.buildMonths(moonDays, solstices, [t.day for t in termEvents])
     years = rules.lunarYears(months, FIRST_YEAR, LAST_YEAR)
