@@ -29,7 +29,10 @@ std::string_view slice(std::string_view text, std::size_t start) {
     return text.substr(start, 2);
 }
 
-Color lowByte(std::int64_t value) { return static_cast<Color>(static_cast<std::uint64_t>(value) & 0xFF); }
+// The low 8 bits; for a negative number, those of its two's-complement form.
+Color lowByte(std::int64_t value) {
+    return static_cast<Color>(static_cast<std::uint64_t>(value) & 0xFF);
+}
 
 }  // namespace
 
@@ -46,13 +49,16 @@ std::int64_t hexTextToNumber(std::string_view text) {
             upper[i] = static_cast<char>(byte - 'a' + 'A');
         }
     }
-    std::int64_t number = 0;
+    // Unsigned arithmetic: a text long enough to overflow wraps around in two's complement
+    // instead of being undefined; shorter texts give the same value either way.
+    std::uint64_t number = 0;
     for (const char c : upper) {
         const std::size_t found = kDigits.find(c);
-        const std::int64_t position = found == std::string_view::npos ? -1 : static_cast<std::int64_t>(found) + 1;
-        number = number * 16 + position - 1;
+        const std::int64_t position =
+            found == std::string_view::npos ? -1 : static_cast<std::int64_t>(found) + 1;
+        number = number * 16 + static_cast<std::uint64_t>(position - 1);
     }
-    return number;
+    return static_cast<std::int64_t>(number);
 }
 
 Color parseColorText(std::string_view text) {

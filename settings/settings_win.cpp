@@ -15,15 +15,20 @@ constexpr std::array<std::string_view, 4> kColorKeys{"Time_color", "week_color",
 constexpr std::string_view kDefaultColor = "FFFFFF";
 }  // namespace
 
-// GetModuleFileNameA cuts a path that does not fit and returns the buffer's size; the buffer
-// grows until the whole path fits, so deep folders still find their config.ini.
+// Starts with the usual 260 bytes and grows the buffer until the whole path fits, so that
+// an executable deep in folders still finds its config.ini instead of reading a cut path.
+// GetModuleFileNameA returns the buffer's size when the path is cut (without a terminator on
+// older systems), but converting the path to the ANSI code page can also stop one byte short
+// of the end, before a double-byte character that does not fit, and then it returns size - 1,
+// terminated and with no error (Wine does). A path is only taken as whole when at least one
+// byte of the buffer stays unused beyond its terminator.
 Text programDirectory() {
     std::string path(MAX_PATH, '\0');
     for (;;) {
         const DWORD length =
             GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return Text{};
-        if (length < path.size()) {
+        if (length + 1 < path.size()) {
             path.resize(length);
             break;
         }
@@ -36,9 +41,9 @@ Text readConfigValue(std::string_view path, std::string_view section, std::strin
                      std::string_view defaultValue) {
     const std::string pathZ(path), sectionZ(section), keyZ(key), defaultZ(defaultValue);
     std::string buffer(kValueBufferSize, '\0');
-    const DWORD length = GetPrivateProfileStringA(
-        sectionZ.c_str(), keyZ.c_str(), defaultZ.empty() ? nullptr : defaultZ.c_str(),
-        buffer.data(), kValueBufferSize, pathZ.c_str());
+    const DWORD length = GetPrivateProfileStringA(sectionZ.c_str(), keyZ.c_str(),
+                                                  defaultZ.empty() ? nullptr : defaultZ.c_str(),
+                                                  buffer.data(), kValueBufferSize, pathZ.c_str());
     buffer.resize(length);
     return buffer;
 }
