@@ -99,7 +99,7 @@ protected:
         ASSERT_EQ(written, bytes.size());
     }
 
-    // The config.ini path of a new folder holding `contents`, or none when absent. A new
+    // The config.ini path in a new folder, with `contents` in it, or no file when absent. A new
     // folder each time, so that the system never serves a file it has cached.
     std::string configFile(std::optional<std::string_view> contents) {
         const std::wstring folder = makeFolder(L"case" + std::to_wstring(++cases_));
