@@ -1,0 +1,197 @@
+// The clock window as the toolkit builds it: style, owner, place, components, the created
+// handler's moment, and the rule.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "clockface/clock_tick.h"
+#include "clockface/clock_window_win.h"
+#include "clockface/face_texts.h"
+#include "tests/toolkit/win_harness.h"
+
+namespace deskclock {
+namespace {
+
+using tk::testing::Pixels;
+using tk::testing::pumpFor;
+using tk::testing::pumpUntil;
+using tk::testing::rectInParent;
+
+class FixedClock final : public ClockSource {
+public:
+    DateTime current{2024, 3, 9, 9, 5, 7, 7};  // Saturday
+    DateTime now() override { return current; }
+};
+
+struct FaceTexts {
+    Text time, weekday, date, lunar;
+};
+
+// Builds the window with a created handler that records what it finds and then runs the
+// first tick, as the program's own handler does.
+class ClockWindowTest : public tk::testing::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window.form.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM) {
+            if (message == WM_SHOWWINDOW && wParam && !textsWhenShown) textsWhenShown = texts();
+        });
+        ASSERT_TRUE(window.create([this] { onCreated(); }));
+    }
+
+    void onCreated() {
+        ++createdCalls;
+        visibleDuringCreated = IsWindowVisible(window.handle()) != FALSE;
+        exStyleAtCreation = GetWindowLongW(window.handle(), GWL_EXSTYLE);
+        periodAtCreation = window.tickTimer.period();
+        textsAtCreation = texts();
+        window.tick().onTick();
+    }
+
+    FaceTexts texts() const {
+        return {window.timeLabel.text(), window.weekdayLabel.text(), window.dateLabel.text(),
+                window.lunarLabel.text()};
+    }
+
+    FixedClock clock;
+    ClockWindow window{clock};
+    int createdCalls = 0;
+    bool visibleDuringCreated = true;
+    LONG exStyleAtCreation = -1;
+    int periodAtCreation = -1;
+    std::optional<FaceTexts> textsAtCreation;
+    std::optional<FaceTexts> textsWhenShown;
+};
+
+TEST_F(ClockWindowTest, IsAFramelessPopupThatCarriesSystemMenuAndMinimiseFlags) {
+    const auto style = static_cast<DWORD>(GetWindowLongW(window.handle(), GWL_STYLE));
+    struct Flag {
+        const char* name;
+        DWORD flag;
+        bool set;
+    };
+    for (const Flag& f : {Flag{"WS_POPUP", WS_POPUP, true}, Flag{"WS_SYSMENU", WS_SYSMENU, true},
+                          Flag{"WS_MINIMIZEBOX", WS_MINIMIZEBOX, true},
+                          Flag{"WS_CLIPCHILDREN", WS_CLIPCHILDREN, true},
+                          Flag{"WS_VISIBLE", WS_VISIBLE, true},
+                          Flag{"WS_CAPTION", WS_CAPTION, false}, Flag{"WS_BORDER", WS_BORDER, false},
+                          Flag{"WS_DLGFRAME", WS_DLGFRAME, false},
+                          Flag{"WS_THICKFRAME", WS_THICKFRAME, false},
+                          Flag{"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX, false},
+                          Flag{"WS_CHILD", WS_CHILD, false}}) {
+        EXPECT_EQ((style & f.flag) == f.flag, f.set) << f.name;
+    }
+    EXPECT_EQ(GetWindowLongW(window.handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    RECT client{};
+    GetClientRect(window.handle(), &client);
+    EXPECT_EQ(client.right, 292) << "no frame: the client area is the whole window";
+    EXPECT_EQ(client.bottom, 87);
+}
+
+TEST_F(ClockWindowTest, IsOwnedByAHiddenToolWindow) {
+    const HWND owner = GetWindow(window.handle(), GW_OWNER);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner, window.form.hiddenOwner());
+    EXPECT_FALSE(IsWindowVisible(owner));
+    EXPECT_NE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+}
+
+TEST_F(ClockWindowTest, CreatedHandlerRunsOnceOnTheHiddenWindowThenItIsShown) {
+    EXPECT_EQ(createdCalls, 1);
+    EXPECT_FALSE(visibleDuringCreated);
+    EXPECT_EQ(exStyleAtCreation, 0) << "no extended style until the handler adds one";
+    EXPECT_EQ(periodAtCreation, 0) << "the timer is stopped until the handler starts it";
+    EXPECT_TRUE(IsWindowVisible(window.handle()));
+}
+
+TEST_F(ClockWindowTest, FirstShownWithTheFirstTicksTexts) {
+    ASSERT_TRUE(textsAtCreation);
+    EXPECT_EQ(textsAtCreation->time, kTimeLabelInitialText);
+    EXPECT_EQ(textsAtCreation->weekday, kWeekdayLabelInitialText);
+    EXPECT_EQ(textsAtCreation->date, kDateLabelInitialText);
+    EXPECT_EQ(textsAtCreation->lunar, kLunarLabelInitialText);
+
+    ASSERT_TRUE(textsWhenShown) << "the window was never shown";
+    EXPECT_EQ(textsWhenShown->time, "9:05:07");
+    EXPECT_EQ(textsWhenShown->weekday, weekdayTextOf(7));
+    EXPECT_EQ(textsWhenShown->date, "2024-03-09");
+    EXPECT_FALSE(textsWhenShown->lunar.empty());
+    EXPECT_NE(textsWhenShown->lunar, kLunarLabelInitialText);
+    EXPECT_EQ(window.spareLabel.text(), kSpareLabelInitialText);
+}
+
+TEST_F(ClockWindowTest, OpensCentredOnTheCurrentScreen) {
+    RECT placed{};
+    GetWindowRect(window.handle(), &placed);
+    // The half pixel is dropped: 1080 gives top 496, not 497.
+    EXPECT_EQ(placed.left, (GetSystemMetrics(SM_CXSCREEN) - 292) / 2);
+    EXPECT_EQ(placed.top, (GetSystemMetrics(SM_CYSCREEN) - 87) / 2);
+    EXPECT_EQ(placed.right - placed.left, 292);
+    EXPECT_EQ(placed.bottom - placed.top, 87);
+}
+
+TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
+    struct Component {
+        const char* name;
+        HWND handle;
+        RECT place;  // left, top, right, bottom in the client area
+        bool visible;
+        bool transparent;
+    };
+    const Component components[] = {
+        {"timeLabel", window.timeLabel.handle(), {8, 3, 148, 43}, true, true},
+        {"weekdayLabel", window.weekdayLabel.handle(), {178, 3, 274, 44}, true, true},
+        {"separatorLine", window.separatorLine.handle(), {8, 46, 273, 47}, true, false},
+        {"dateLabel", window.dateLabel.handle(), {8, 52, 121, 84}, true, true},
+        {"lunarLabel", window.lunarLabel.handle(), {121, 53, 275, 77}, true, true},
+        {"tickTimer", window.tickTimer.handle(), {0, 0, 26, 26}, false, false},
+        {"lunarCalendar", window.lunarCalendar.handle(), {56, 104, 296, 128}, true, false},
+        {"spareLabel", window.spareLabel.handle(), {360, 104, 776, 152}, true, true},
+    };
+    const auto arrow = reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(GetClassLongPtrW(window.handle(), GCLP_HCURSOR), arrow) << "ClockWindow";
+    for (const Component& c : components) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.handle, nullptr);
+        EXPECT_EQ(GetParent(c.handle), window.handle());
+        const RECT place = rectInParent(c.handle);
+        EXPECT_TRUE(EqualRect(&place, &c.place))
+            << place.left << "," << place.top << " " << place.right - place.left << "x"
+            << place.bottom - place.top;
+        EXPECT_EQ(IsWindowVisible(c.handle) != FALSE, c.visible);
+        EXPECT_EQ((GetWindowLongW(c.handle, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0, c.transparent);
+        EXPECT_EQ(GetClassLongPtrW(c.handle, GCLP_HCURSOR), arrow);
+    }
+}
+
+TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
+    clock.current.second = 8;
+    window.tickTimer.setPeriod(50);
+    EXPECT_TRUE(pumpUntil([this] { return window.timeLabel.text() == "9:05:08"; }, 1000));
+}
+
+TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
+    pumpFor(100);
+    const auto ruleOf = [this](COLORREF colour) {
+        const Pixels pixels = Pixels::capture(window.handle());
+        int inRule = 0;
+        int elsewhere = 0;
+        for (int y = 44; y <= 48; ++y) {
+            for (int x = 0; x < 292; ++x) {
+                if (pixels.at(x, y) != colour) continue;
+                (y == 46 && x >= 8 && x <= 272 ? inRule : elsewhere) += 1;
+            }
+        }
+        return std::pair{inRule, elsewhere};
+    };
+    EXPECT_EQ(ruleOf(RGB(255, 255, 255)), (std::pair{265, 0}));
+    window.separatorLine.setBackgroundColor(0x0000FF);
+    EXPECT_EQ(ruleOf(RGB(255, 0, 0)), (std::pair{265, 0}));
+}
+
+}  // namespace
+}  // namespace deskclock

@@ -1,0 +1,191 @@
+// The form's life and input: the message loop, Escape, and dragging by its surface.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/toolkit/win_harness.h"
+#include "toolkit/form.h"
+#include "toolkit/label.h"
+
+namespace tk::testing {
+namespace {
+
+constexpr int kStillOpen = 7;
+constexpr Bounds kFormBounds{150, 150, 300, 100};
+
+// Ends a message loop under test with kStillOpen once the input queued before it has been
+// handled: timer messages are retrieved only when no input is waiting.
+class LoopDeadline final : public Window {
+public:
+    explicit LoopDeadline(UINT milliseconds) {
+        registerClass(kClass);
+        createWindow(0, kClass, {}, WS_POPUP, Bounds{}, nullptr);
+        SetTimer(handle(), 1, milliseconds, nullptr);
+    }
+
+private:
+    static constexpr wchar_t kClass[] = L"tk.testing.LoopDeadline";
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_TIMER) return defaultHandling(message, wParam, lParam);
+        KillTimer(handle(), 1);
+        PostQuitMessage(kStillOpen);
+        return 0;
+    }
+};
+
+// A form with a transparent label and a plain label, recording the keys it receives.
+class FormTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM) {
+            if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) keysSeen.push_back(wParam);
+        });
+        ASSERT_TRUE(form.create(kFormBounds, {}, [this](HWND parent) {
+            return text.create(parent, Bounds{10, 10, 120, 40}, "text") &&
+                   rule.create(parent, Bounds{10, 60, 200, 2}, "rule");
+        }, {}));
+        pumpFor(50);
+    }
+
+    LabelStyle style_{"Tahoma", 20, HorizontalAlignment::left, VerticalAlignment::centre, true};
+    Form form;
+    TransparentLabel text{style_, "text"};
+    PlainLabel rule{style_, ""};
+    std::vector<WPARAM> keysSeen;
+};
+
+TEST_F(FormTest, MessageLoopEndsWithZeroWhenTheFormIsClosed) {
+    PostMessageW(form.handle(), WM_CLOSE, 0, 0);
+    LoopDeadline deadline(2000);
+    EXPECT_EQ(form.runMessageLoop(), 0);
+    EXPECT_FALSE(form.exists());
+    EXPECT_FALSE(text.exists()) << "children go with the form";
+}
+
+TEST_F(FormTest, DestructionPostsTheQuitRequestWithZero) {
+    DestroyWindow(form.handle());
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 0u);
+}
+
+// Keys typed through the system's input path while the form or one of its children has the
+// focus. Only Escape with no modifier closes; Alt turns the press into WM_SYSKEYDOWN.
+struct KeyCase {
+    const char* name;
+    WORD key;
+    std::vector<WORD> modifiers;
+    bool focusOnChild;
+    bool closes;
+};
+
+class FormKeys : public FormTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(FormKeys, OnlyPlainEscapeCloses) {
+    const KeyCase& c = GetParam();
+    ASSERT_TRUE(focusOn(form.handle(), c.focusOnChild ? text.handle() : form.handle()));
+    LoopDeadline deadline(400);
+    typeKey(c.key, c.modifiers);
+    const int code = form.runMessageLoop();
+    if (c.closes) {
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(form.exists());
+        return;
+    }
+    EXPECT_EQ(code, kStillOpen);
+    EXPECT_TRUE(form.exists());
+    if (!c.focusOnChild) {
+        EXPECT_NE(std::find(keysSeen.begin(), keysSeen.end(), c.key), keysSeen.end())
+            << "the key reached the form and was left alone";
+    }
+    for (WORD modifier : c.modifiers) {
+        EXPECT_EQ(GetKeyState(modifier) & 0x8000, 0) << "modifier released after the test";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormKeys,
+    ::testing::Values(KeyCase{"Escape", VK_ESCAPE, {}, false, true},
+                      KeyCase{"EscapeOnChild", VK_ESCAPE, {}, true, true},
+                      KeyCase{"ShiftEscape", VK_ESCAPE, {VK_SHIFT}, false, false},
+                      KeyCase{"CtrlEscape", VK_ESCAPE, {VK_CONTROL}, false, false},
+                      KeyCase{"AltEscape", VK_ESCAPE, {VK_MENU}, false, false},
+                      KeyCase{"ShiftEscapeOnChild", VK_ESCAPE, {VK_SHIFT}, true, false},
+                      KeyCase{"Enter", VK_RETURN, {}, false, false},
+                      KeyCase{"F1", VK_F1, {}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Mouse presses sent straight to a window: which of them ask the system to drag the form.
+// The caption press is posted, so it waits in the queue and is taken undispatched here (a
+// dispatched one would start the system's move loop).
+enum class Target { form, transparentLabel, plainLabel };
+
+struct PressCase {
+    const char* name;
+    Target target;
+    UINT message;
+    bool drags;
+};
+
+class FormPresses : public FormTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(FormPresses, DragOnlyFromTheFormAndPlainLabels) {
+    const PressCase& c = GetParam();
+    const HWND target = c.target == Target::form               ? form.handle()
+                        : c.target == Target::transparentLabel ? text.handle()
+                                                               : rule.handle();
+    RECT before{};
+    GetWindowRect(form.handle(), &before);
+
+    SendMessageW(target, c.message, c.message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(1, 0));
+    if (c.message == WM_RBUTTONDOWN) SendMessageW(target, WM_RBUTTONUP, 0, MAKELPARAM(1, 0));
+
+    int captionPresses = 0;
+    for (const MSG& posted : takePostedMessages()) {
+        if (posted.message != WM_NCLBUTTONDOWN) continue;
+        ++captionPresses;
+        EXPECT_EQ(posted.hwnd, form.handle()) << "the top-level form is dragged";
+        EXPECT_EQ(posted.wParam, static_cast<WPARAM>(HTCAPTION));
+    }
+    EXPECT_EQ(captionPresses, c.drags ? 1 : 0);
+    RECT after{};
+    GetWindowRect(form.handle(), &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormPresses,
+    ::testing::Values(
+        PressCase{"LeftOnForm", Target::form, WM_LBUTTONDOWN, true},
+        PressCase{"LeftOnPlainLabel", Target::plainLabel, WM_LBUTTONDOWN, true},
+        PressCase{"LeftOnTransparentLabel", Target::transparentLabel, WM_LBUTTONDOWN, false},
+        PressCase{"RightOnForm", Target::form, WM_RBUTTONDOWN, false},
+        PressCase{"RightOnPlainLabel", Target::plainLabel, WM_RBUTTONDOWN, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormTest, MovesWithoutChangingSize) {
+    form.setLeft(37);
+    form.setTop(-5);
+    RECT placed{};
+    GetWindowRect(form.handle(), &placed);
+    EXPECT_EQ(placed.left, 37);
+    EXPECT_EQ(placed.top, -5);
+    EXPECT_EQ(form.width(), kFormBounds.width);
+    EXPECT_EQ(form.height(), kFormBounds.height);
+}
+
+TEST(FormCreation, FailsWithoutRunningTheCreatedHandlerWhenAChildFails) {
+    Form form;
+    bool handlerRan = false;
+    EXPECT_FALSE(form.create(kFormBounds, {}, [](HWND) { return false; },
+                             [&handlerRan] { handlerRan = true; }));
+    EXPECT_FALSE(handlerRan);
+    EXPECT_FALSE(IsWindowVisible(form.handle()));
+}
+
+}  // namespace
+}  // namespace tk::testing
