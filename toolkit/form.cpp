@@ -14,6 +14,13 @@ bool Form::HiddenOwner::create() {
     return createWindow(WS_EX_TOOLWINDOW, kHiddenOwnerClass, {}, WS_POPUP, Bounds{}, nullptr);
 }
 
+// The form goes before its members: left to the base destructor, the hidden owner would be
+// destroyed first, and the system destroys owned windows with their owner, so the form's last
+// messages would reach a half-destroyed Form (its observer already gone).
+Form::~Form() {
+    if (exists()) DestroyWindow(handle());
+}
+
 // No WS_CAPTION or border: the client area is the whole window. The system-menu and
 // minimise flags are carried in the style, but without a title bar nothing of them is drawn.
 bool Form::create(const Bounds& bounds, std::string_view caption, const ChildrenBuilder& children,

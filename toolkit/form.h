@@ -14,6 +14,8 @@ namespace tk {
 
 class Form final : public Window {
 public:
+    ~Form() override;
+
     // `onCreated` runs once, after the form and its children exist and before it is shown.
     using ChildrenBuilder = std::function<bool(HWND form)>;
     using CreatedHandler = std::function<void()>;

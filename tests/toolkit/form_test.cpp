@@ -1,5 +1,6 @@
 // The form's life and input: the message loop, Escape, and dragging by its surface.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,22 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"RightOnForm", Target::form, WM_RBUTTONDOWN, false},
         PressCase{"RightOnPlainLabel", Target::plainLabel, WM_RBUTTONDOWN, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormLifetime, ObserverSeesTheDestructionWhileTheFormIsWhole) {
+    // The observer holds one reference to the token, the test another: a count of 1 at
+    // WM_DESTROY would mean the form already destroyed its observer and then called it.
+    auto token = std::make_shared<int>(0);
+    long referencesAtDestroy = 0;
+    {
+        Form form;
+        form.setMessageObserver([token, &referencesAtDestroy](UINT message, WPARAM, LPARAM) {
+            if (message == WM_DESTROY) referencesAtDestroy = token.use_count();
+        });
+        ASSERT_TRUE(form.create(kFormBounds, {}, {}, {}));
+    }
+    EXPECT_EQ(referencesAtDestroy, 2);
+    dropPendingQuit();
+}
 
 TEST_F(FormTest, MovesWithoutChangingSize) {
     form.setLeft(37);

@@ -147,9 +147,8 @@ TEST_F(LabelOnForm, DrawsOnlyGlyphsInItsTextColour) {
         return GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60;
     });
     EXPECT_EQ(dark, 0);
-    // No cell background: most of the rectangle still shows the form.
-    const int areaSize = (area.right - area.left) * (area.bottom - area.top);
-    EXPECT_GT(drawn.count(area, [](COLORREF c) { return c == kBackground; }), areaSize / 2);
+    // Only blends of red glyphs over the green form: no cell background of another colour.
+    EXPECT_EQ(drawn.count(area, [](COLORREF c) { return GetBValue(c) != 0; }), 0);
 }
 
 TEST_F(LabelOnForm, EmptyTextDrawsNothing) {
