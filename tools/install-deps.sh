@@ -7,7 +7,7 @@ packages=(
     cmake make g++ python3 locales
     googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
+    wine wine64 xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei
 )
 
 missing=()
