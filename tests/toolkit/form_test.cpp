@@ -168,6 +168,48 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"RightOnPlainLabel", Target::plainLabel, WM_RBUTTONDOWN, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A real drag through the system's input path: the press on the plain label or the form
+// moves the window with the mouse; a press on a transparent label stays with the label.
+struct DragCase {
+    const char* name;
+    Target target;
+    POINT pressAt;  // in the target's client area
+    bool moves;
+};
+
+class FormDrags : public FormTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(FormDrags, FollowTheMouseOnlyFromTheFormAndPlainLabels) {
+    const DragCase& c = GetParam();
+    const HWND target = c.target == Target::form               ? form.handle()
+                        : c.target == Target::transparentLabel ? text.handle()
+                                                               : rule.handle();
+    MessageSpy spy;
+    spy.watch(target);
+    RECT before{};
+    GetWindowRect(form.handle(), &before);
+    POINT from = c.pressAt;
+    ClientToScreen(target, &from);
+
+    ASSERT_TRUE(dragMouse(from, POINT{from.x + 40, from.y + 30}));
+    ASSERT_EQ(spy.count(target, WM_LBUTTONDOWN), 1) << "the press reached the target";
+    RECT after{};
+    GetWindowRect(form.handle(), &after);
+    const int dx = c.moves ? 40 : 0;
+    const int dy = c.moves ? 30 : 0;
+    EXPECT_EQ(after.left, before.left + dx);
+    EXPECT_EQ(after.top, before.top + dy);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormDrags,
+    ::testing::Values(DragCase{"ByPlainLabel", Target::plainLabel, POINT{50, 1}, true},
+                      DragCase{"ByFormSurface", Target::form, POINT{250, 80}, true},
+                      DragCase{"NotByTransparentLabel", Target::transparentLabel, POINT{20, 20},
+                               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FormLifetime, ObserverSeesTheDestructionWhileTheFormIsWhole) {
     // The observer holds one reference to the token, the test another: a count of 1 at
     // WM_DESTROY would mean the form already destroyed its observer and then called it.

@@ -1,6 +1,8 @@
 #include "tests/toolkit/win_harness.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace tk::testing {
 
@@ -15,7 +17,9 @@ bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     while (!met) {
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= timeoutMs) break;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
+        // Short waits: `done` may change on another thread without a message to wake us.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 10),
+                                  QS_ALLINPUT);
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
@@ -197,6 +201,47 @@ void typeKey(WORD key, const std::vector<WORD>& modifiers) {
     add(key, true);
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) add(*it, true);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+namespace {
+
+INPUT mouseInput(DWORD flags, POINT at) {
+    // Absolute coordinates run 0..65535 across the primary screen; round up so that the
+    // system's scaling back lands on the very pixel.
+    const auto scaled = [](LONG value, int size) {
+        return static_cast<LONG>((static_cast<long long>(value) * 65536 + size - 1) / size);
+    };
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = scaled(at.x, GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = scaled(at.y, GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    return input;
+}
+
+}  // namespace
+
+bool dragMouse(POINT from, POINT to) {
+    std::atomic<bool> done = false;
+    std::thread user([&done, from, to] {
+        const auto send = [](INPUT input) {
+            SendInput(1, &input, sizeof input);
+            Sleep(30);
+        };
+        send(mouseInput(0, from));
+        send(mouseInput(MOUSEEVENTF_LEFTDOWN, from));
+        constexpr int kSteps = 5;
+        for (int step = 1; step <= kSteps; ++step) {
+            send(mouseInput(0, POINT{from.x + (to.x - from.x) * step / kSteps,
+                                     from.y + (to.y - from.y) * step / kSteps}));
+        }
+        send(mouseInput(MOUSEEVENTF_LEFTUP, to));
+        done = true;
+    });
+    const bool finished = pumpUntil([&done] { return done.load(); }, 5000);
+    user.join();
+    pumpFor(100);
+    return finished;
 }
 
 std::vector<MSG> takePostedMessages() {

@@ -89,6 +89,11 @@ private:
 // typing would; the thread's key state follows as the messages are retrieved.
 void typeKey(WORD key, const std::vector<WORD>& modifiers = {});
 
+// Moves the mouse to `from` (screen coordinates), presses the left button, moves in steps to
+// `to` and releases, from another thread, while this thread keeps dispatching: a drag runs
+// the system's modal move loop on this thread. True if all the input was sent in time.
+bool dragMouse(POINT from, POINT to);
+
 // Removes and returns the messages posted to the thread and its windows, undispatched.
 std::vector<MSG> takePostedMessages();
 
