@@ -11,7 +11,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono/Gecko install prompts
 export LC_ALL=zh_CN.UTF-8
 
+deskclock_own_display=""
 if [ -z "${DESKCLOCK_KEEP_DISPLAY:-}" ] || ! xdpyinfo -display "${DISPLAY:-}" >/dev/null 2>&1; then
+    deskclock_own_display=1
     Xvfb "$deskclock_display" -screen 0 "${DESKCLOCK_SCREEN:-1920x1080}x24" -nolisten tcp \
         >/dev/null 2>&1 &
     deskclock_xvfb_pid=$!
@@ -26,6 +28,13 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Preparing the Wine prefix $WINEPREFIX (once)..."
     wineboot --init >/dev/null 2>&1 || true
+fi
+# On our own display there is no window manager. Wine's managed windows then wait for one,
+# about two seconds per hidden or destroyed window; unmanaged windows do not.
+if [ -n "$deskclock_own_display" ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+else
+    wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 </dev/null
 fi
 # Keep the server and Wine's own service processes running for the whole session, started
 # here with their output on /dev/null: otherwise the first program run starts them with its

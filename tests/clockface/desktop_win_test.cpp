@@ -1,0 +1,187 @@
+// Attachment to the desktop's icon view, against shell windows the test makes itself (Wine's
+// desktop has no "Progman", "SHELLDLL_DefView" or "WorkerW"), and the layered window.
+#include "clockface/desktop_win.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "toolkit/form.h"
+#include "win_harness.h"
+
+namespace deskclock {
+namespace {
+
+LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The shell's windows as the test lays them out; all destroyed with the fixture.
+class FakeShell {
+public:
+    FakeShell() {
+        for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"}) {
+            WNDCLASSW windowClass{};
+            windowClass.lpfnWndProc = plainProcedure;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = name;
+            RegisterClassW(&windowClass);
+        }
+    }
+    FakeShell(const FakeShell&) = delete;
+    FakeShell& operator=(const FakeShell&) = delete;
+    ~FakeShell() {
+        for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) DestroyWindow(*it);
+    }
+
+    // A new top-level window goes to the top of the z-order, so windows made later are
+    // found first by FindWindowEx.
+    HWND topLevel(const wchar_t* className, bool visible) {
+        return make(className, WS_POPUP | (visible ? WS_VISIBLE : 0), nullptr);
+    }
+    HWND iconViewIn(HWND holder) { return make(L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, holder); }
+
+private:
+    HWND make(const wchar_t* className, DWORD style, HWND parent) {
+        const HWND window = CreateWindowExW(parent ? 0 : WS_EX_NOACTIVATE, className, L"", style, 0,
+                                            0, 30, 30, parent, nullptr, GetModuleHandleW(nullptr),
+                                            nullptr);
+        windows_.push_back(window);
+        return window;
+    }
+    std::vector<HWND> windows_;
+};
+
+bool isBottomOfVisible(HWND window) {
+    for (HWND next = GetWindow(window, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+        if (IsWindowVisible(next)) return false;
+    }
+    return true;
+}
+
+class Attachment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tk::testing::dropPendingQuit();
+        ASSERT_TRUE(form.create(tk::Bounds{300, 200, 292, 87}, {}, {}, [this] {
+            attached = attachToDesktop(form.handle());
+            visibleInHandler = IsWindowVisible(form.handle()) != FALSE;
+            ownerInHandler = GetWindow(form.handle(), GW_OWNER);
+        }));
+    }
+    void TearDown() override { tk::testing::dropPendingQuit(); }
+
+    // The shell must exist before the form: the attachment runs while it is created.
+    FakeShell shell;
+    tk::Form form;
+    bool attached = false;
+    bool visibleInHandler = false;
+    HWND ownerInHandler = nullptr;
+};
+
+class AttachmentToProgman : public Attachment {
+protected:
+    void SetUp() override {
+        progman = shell.topLevel(L"Progman", true);
+        view = shell.iconViewIn(progman);
+        // A visible WorkerW with an icon view too: it must not be looked at.
+        shell.iconViewIn(shell.topLevel(L"WorkerW", true));
+        Attachment::SetUp();
+    }
+    HWND progman = nullptr;
+    HWND view = nullptr;
+};
+
+TEST_F(AttachmentToProgman, OwnsTheClockByProgmansIconViewAtTheBottomWithoutActivating) {
+    EXPECT_TRUE(attached);
+    EXPECT_EQ(ownerInHandler, view);
+    EXPECT_TRUE(visibleInHandler);  // shown by the attachment, before the toolkit shows it
+    EXPECT_TRUE(isBottomOfVisible(form.handle()));
+    EXPECT_NE(GetForegroundWindow(), form.handle());
+    EXPECT_NE(GetActiveWindow(), form.handle());
+}
+
+class AttachmentToWorkerW : public Attachment {
+protected:
+    void SetUp() override {
+        shell.topLevel(L"Progman", true);  // without an icon view
+        shell.iconViewIn(shell.topLevel(L"WorkerW", false));  // hidden: a spare, skipped
+        worker = shell.topLevel(L"WorkerW", true);
+        view = shell.iconViewIn(worker);
+        Attachment::SetUp();
+    }
+    HWND worker = nullptr;
+    HWND view = nullptr;
+};
+
+TEST_F(AttachmentToWorkerW, FallsBackToTheFirstVisibleWorkerW) {
+    EXPECT_EQ(findDefViewInWorkerW(), view);
+    EXPECT_TRUE(attached);
+    EXPECT_EQ(GetWindow(form.handle(), GW_OWNER), view);
+    EXPECT_TRUE(isBottomOfVisible(form.handle()));
+    EXPECT_TRUE(IsWindowVisible(form.handle()));
+}
+
+class AttachmentBehindAnEmptyWorkerW : public Attachment {
+protected:
+    void SetUp() override {
+        shell.iconViewIn(shell.topLevel(L"WorkerW", true));  // later in the z-order
+        shell.topLevel(L"WorkerW", true);                    // the first visible one, empty
+        Attachment::SetUp();
+    }
+};
+
+TEST_F(AttachmentBehindAnEmptyWorkerW, LooksOnlyInTheFirstVisibleWorkerW) {
+    EXPECT_EQ(findDefViewInWorkerW(), nullptr);
+    EXPECT_FALSE(attached);
+    EXPECT_EQ(ownerInHandler, form.hiddenOwner());
+    EXPECT_FALSE(visibleInHandler);
+}
+
+TEST_F(Attachment, WithoutAShellChangesNothingAndTheToolkitShowsTheClock) {
+    EXPECT_FALSE(attached);
+    EXPECT_EQ(ownerInHandler, form.hiddenOwner());
+    EXPECT_FALSE(visibleInHandler);
+    EXPECT_TRUE(IsWindowVisible(form.handle()));  // shown after the handler
+    EXPECT_EQ(GetWindow(form.handle(), GW_OWNER), form.hiddenOwner());
+}
+
+TEST(WindowTransparency, SetsTheLayeredStyleAndTheGivenAttributes) {
+    tk::testing::dropPendingQuit();
+    tk::Form form;
+    ASSERT_TRUE(form.create(tk::Bounds{10, 10, 100, 50}, {}, {}, {}));
+    EXPECT_EQ(GetWindowLongW(form.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+
+    EXPECT_TRUE(setWindowTransparency(form.handle(), kSeeThroughColor, 0, LWA_COLORKEY));
+    EXPECT_NE(GetWindowLongW(form.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    COLORREF key = 0;
+    BYTE alpha = 1;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(form.handle(), &key, &alpha, &flags));
+    EXPECT_EQ(key, RGB(128, 128, 128));
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
+    tk::testing::dropPendingQuit();
+}
+
+TEST(WindowTransparency, DefaultsToTheActiveWindowWithOpacity155AndAlphaFlag) {
+    tk::testing::dropPendingQuit();
+    tk::Form form;
+    ASSERT_TRUE(form.create(tk::Bounds{10, 10, 100, 50}, {}, {}, {}));
+    SetForegroundWindow(form.handle());
+    SetActiveWindow(form.handle());
+    ASSERT_EQ(GetActiveWindow(), form.handle());
+
+    EXPECT_TRUE(setWindowTransparency(std::nullopt, RGB(1, 2, 3)));
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(form.handle(), &key, &alpha, &flags));
+    EXPECT_EQ(alpha, 155);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+    EXPECT_NE(GetWindowLongW(form.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    tk::testing::dropPendingQuit();
+}
+
+}  // namespace
+}  // namespace deskclock
