@@ -13,9 +13,15 @@ constexpr COLORREF kSeparatorColor = RGB(255, 255, 255);
 void release(Text& text) { Text().swap(text); }
 }  // namespace
 
-int ClockApp::run() {
+bool ClockApp::start() {
     exitHook_ = [this] { releaseCachedTexts(); };
-    if (!window_.create([this] { onClockWindowCreated(); })) return 1;
+    window_.form.setMessageObserver(
+        [this](UINT message, WPARAM wParam, LPARAM lParam) { onSystemNotice(message, wParam, lParam); });
+    return window_.create([this] { onClockWindowCreated(); });
+}
+
+int ClockApp::run() {
+    if (!start()) return 1;
     int code = 0;
     if (window_.form.exists()) code = window_.form.runMessageLoop();
     exitHook_();
@@ -37,6 +43,31 @@ void ClockApp::onClockWindowCreated() {
     window_.dateLabel.setTextColor(toColorRef(settings_.yearColor));
     window_.lunarLabel.setTextColor(toColorRef(settings_.lunarColor));
     window_.separatorLine.setBackgroundColor(kSeparatorColor);
+    configured_ = true;
+}
+
+// A restarted shell (after a crash or an update) has a new icon view: the old owner is gone
+// and the clock was left unowned, off the desktop layer, so it attaches again; place, texts
+// and timer stay as they are. The time is shown afresh at once when the system time, the
+// time zone or its daylight-saving rules change, and after resume from sleep, rather than
+// up to a second later or, for a zone change, in the old zone until the next start.
+void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM) {
+    if (!configured_) return;  // the created handler has not run yet
+    if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+        attachToDesktop(window_.handle());
+    } else if (message == WM_TIMECHANGE) {
+        onTimeChanged();
+    } else if (message == WM_SETTINGCHANGE) {
+        onTimeChanged();  // the zone is among the settings that may have changed
+    } else if (message == WM_POWERBROADCAST &&
+               (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)) {
+        onTimeChanged();
+    }
+}
+
+void ClockApp::onTimeChanged() {
+    SystemClock::refreshTimeZone();
+    window_.tick().onTick();
 }
 
 void ClockApp::releaseCachedTexts() {

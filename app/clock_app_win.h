@@ -17,6 +17,10 @@ public:
     // code (0), or 1 at once if the window could not be created.
     int run();
 
+    // The start-up sequence up to the message loop: registers the exit hook and creates the
+    // window, whose created handler configures the clock. False if creation failed.
+    bool start();
+
     // Start-up configuration, once, inside window creation and before the first show.
     void onClockWindowCreated();
 
@@ -27,9 +31,16 @@ public:
     const Settings& settings() const { return settings_; }
 
 private:
+    // Notices from the system that the clock must follow after start-up.
+    void onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam);
+    void onTimeChanged();
+
     Settings settings_;
     ClockWindow window_;
     std::function<void()> exitHook_;
+    bool configured_ = false;
+    // Broadcast by the desktop shell to top-level windows each time it starts.
+    UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 };
 
 }  // namespace deskclock

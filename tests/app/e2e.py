@@ -341,6 +341,40 @@ def case_attached_to_shell(build):
             s.processes.clear()
 
 
+def case_shell_restarts(build):
+    """The shell ends and starts again, three times: the clock keeps running and ticking,
+    and each new shell gets it back on its icon view, in the same place."""
+    with Session(build) as s:
+        shell_exe = os.path.join(build, "tests", "app", "fake_shell.exe")
+        shell = s.start(shell_exe)
+        time.sleep(1.0)
+        process, window = s.start_clock()
+        first = s.probe()
+        check(first.get("owner_class") == "SHELLDLL_DefView", "not attached at start")
+        for restart in range(3):
+            shell.kill()
+            shell.wait()
+            time.sleep(1.0)
+            check(process.poll() is None, f"the clock ended with the shell (restart {restart})")
+            alone = s.probe()
+            time.sleep(1.2)
+            later = s.probe()
+            check(label_text(alone, TIME_LABEL) != label_text(later, TIME_LABEL),
+                  "the clock stopped ticking without a shell")
+            shell = s.start(shell_exe)
+            time.sleep(1.5)
+            back = s.probe()
+            check(back.get("owner_class") == "SHELLDLL_DefView",
+                  f"not attached to the new shell (restart {restart}): {back.get('owner_class')}")
+            check(back.get("owner") != first.get("owner") or restart > 0, "owner did not change")
+            check(back.get("bottom") == "1" and back.get("foreground") == "0",
+                  "re-attaching did not keep the clock at the bottom, unactivated")
+            check(back.get("rect") == first.get("rect"), "re-attaching moved the clock")
+        x, y = window_origin(first)
+        code = s.close_with(process, window, ["Escape"], click_at=(x + 100, y + 46))
+        check(code == 0, f"Escape did not end it ({code})")
+
+
 def case_no_shell(build):
     """Without a shell the clock is not attached: its owner stays the hidden tool window."""
     with Session(build) as s:

@@ -1,0 +1,127 @@
+// The clock as the process runs it, in-process: the created handler's result, the exit hook,
+// and how it follows a restarted shell and changes of the system time or zone.
+#include "app/clock_app_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "win_harness.h"
+
+namespace deskclock {
+namespace {
+
+LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A desktop shell's windows: "Progman" holding the "SHELLDLL_DefView" icon view.
+struct ShellWindows {
+    HWND progman = nullptr;
+    HWND view = nullptr;
+
+    ShellWindows() {
+        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"}) {
+            WNDCLASSW windowClass{};
+            windowClass.lpfnWndProc = plainProcedure;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = name;
+            RegisterClassW(&windowClass);
+        }
+        progman = CreateWindowExW(WS_EX_NOACTIVATE, L"Progman", L"", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  30, 30, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        view = CreateWindowExW(0, L"SHELLDLL_DefView", L"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 30,
+                               progman, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ShellWindows(const ShellWindows&) = delete;
+    ShellWindows& operator=(const ShellWindows&) = delete;
+    ~ShellWindows() { DestroyWindow(progman); }
+};
+
+int hourOf(const Text& timeText) { return std::atoi(timeText.c_str()); }
+
+class ClockAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tk::testing::dropPendingQuit();
+        ASSERT_TRUE(app.start());
+    }
+    void TearDown() override {
+        DestroyWindow(app.window().handle());
+        tk::testing::dropPendingQuit();
+    }
+
+    SystemClock clock;
+    ClockApp app{clock};
+};
+
+TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
+    ClockWindow& window = app.window();
+    EXPECT_TRUE(IsWindowVisible(window.handle()));
+    EXPECT_EQ(window.tickTimer.period(), 1000);
+    EXPECT_TRUE(window.tickTimer.running());
+    EXPECT_EQ(window.form.backgroundColor(), RGB(128, 128, 128));
+    EXPECT_NE(GetWindowLongW(window.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    EXPECT_EQ(window.separatorLine.backgroundColor(), RGB(255, 255, 255));
+    EXPECT_EQ(window.timeLabel.textColor(), RGB(255, 255, 255));  // no config.ini: white
+    EXPECT_NE(window.timeLabel.text(), "19:33:30");  // the first tick replaced it
+    EXPECT_FALSE(app.settings().configPath.empty());
+    EXPECT_EQ(window.tick().cache().lastDateText, dateTextOf(clock.now()));
+}
+
+TEST_F(ClockAppTest, TheExitHookReleasesTheTextsHeldForTheRun) {
+    app.releaseCachedTexts();
+    const ClockTextCache& cache = app.window().tick().cache();
+    EXPECT_TRUE(cache.lastWeekdayText.empty());
+    EXPECT_TRUE(cache.lastDateText.empty());
+    EXPECT_TRUE(cache.lastLunarText.empty());
+    EXPECT_TRUE(app.settings().configPath.empty());
+    EXPECT_TRUE(app.settings().pos.empty());
+}
+
+TEST_F(ClockAppTest, ARestartedShellGetsTheClockBackEachTime) {
+    const HWND clockWindow = app.window().handle();
+    RECT before{};
+    GetWindowRect(clockWindow, &before);
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    for (int restart = 0; restart < 3; ++restart) {
+        ShellWindows shell;
+        SendMessageW(clockWindow, taskbarCreated, 0, 0);
+        EXPECT_EQ(GetWindow(clockWindow, GW_OWNER), shell.view) << "restart " << restart;
+        EXPECT_NE(GetActiveWindow(), clockWindow);
+        EXPECT_TRUE(IsWindowVisible(clockWindow));
+        // The shell goes away with its icon view; the clock stays.
+    }
+    EXPECT_TRUE(IsWindow(clockWindow));
+    RECT after{};
+    GetWindowRect(clockWindow, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_EQ(app.window().tickTimer.period(), 1000);
+}
+
+TEST_F(ClockAppTest, AChangedTimeZoneShowsAtOnceOnTheTimeChangeNotice) {
+    // The C runtime reads the zone once and keeps it: a plain tick after the change still
+    // shows the old zone. The notice makes it read the zone again and tick at once.
+    _putenv("TZ=UTC0");
+    SystemClock::refreshTimeZone();
+    SendMessageW(app.window().handle(), WM_TIMECHANGE, 0, 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_s(&utc, &now);
+    const int utcHour = hourOf(app.window().timeLabel.text());
+    EXPECT_TRUE(utcHour == utc.tm_hour || utcHour == (utc.tm_hour + 1) % 24);
+
+    _putenv("TZ=XYZ-5");  // five hours east of UTC
+    app.window().tick().onTick();
+    EXPECT_EQ(hourOf(app.window().timeLabel.text()), utcHour) << "the runtime did not cache";
+
+    SendMessageW(app.window().handle(), WM_TIMECHANGE, 0, 0);
+    EXPECT_EQ(hourOf(app.window().timeLabel.text()), (utcHour + 5) % 24);
+    _putenv("TZ=");
+    SystemClock::refreshTimeZone();
+}
+
+}  // namespace
+}  // namespace deskclock
