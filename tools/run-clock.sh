@@ -51,7 +51,10 @@ if [ -z "$window" ]; then
 fi
 sleep 1.5  # let the first second pass, so the screenshot shows a running clock
 mkdir -p "$(dirname "$screenshot")"
-import -window root "$screenshot"
+# The clock and a margin of desktop around it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 40))+$((X - 20))+$((Y - 20))" +repage \
+    "$screenshot"
 xdotool windowfocus --sync "$window" key Escape
 code=0
 wait "$clock_pid" || code=$?
