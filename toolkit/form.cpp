@@ -42,7 +42,9 @@ COLORREF Form::backgroundColor() const {
 void Form::setBackgroundColor(COLORREF color) {
     background_ = color;
     backgroundBrush_.reset(CreateSolidBrush(color));
-    // The whole client area, and every child drawn over it again.
+    // The whole client area, and every child drawn over it again. Before the window exists
+    // there is nothing to redraw (a null window would mean the whole desktop).
+    if (!exists()) return;
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -80,7 +82,12 @@ void Form::fillBackground(HDC dc, const RECT& area) const {
 
 LRESULT Form::paintParentBackground(HWND child, HDC dc) {
     const HWND parent = GetParent(child);
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(parent, GWLP_USERDATA));
+    // Only a form's user data is a Form: any other parent gets the default face colour.
+    wchar_t parentClass[32] = {};
+    GetClassNameW(parent, parentClass, 32);
+    auto* form = lstrcmpW(parentClass, kFormClass) == 0
+                     ? reinterpret_cast<Form*>(GetWindowLongPtrW(parent, GWLP_USERDATA))
+                     : nullptr;
     RECT area{};
     GetClientRect(child, &area);
     if (!form) {
