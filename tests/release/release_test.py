@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""The release archive as a user gets it, and the README's run command as written.
+
+  release_test.py --build DIR --version X.Y.Z CASE     CASE is one of the case_* below
+
+"package" builds the archive with cpack into DIR/tests/release/dist; the other release
+cases unpack that archive into a fresh folder and run or read what is in it.
+"""
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
+import e2e  # noqa: E402  the Wine session, the probe and the screen readers
+from e2e import Failure, check  # noqa: E402
+
+DISPLAY = 86  # a display of these tests' own
+KEYS = ["pos", "Time_color", "week_color", "year_color", "lunar_color"]
+DEFAULTS = {"pos": "", "Time_color": "FFFFFF", "week_color": "FFFFFF", "year_color": "FFFFFF",
+            "lunar_color": "FFFFFF"}
+LABELS = {"Time_color": e2e.TIME_LABEL, "week_color": e2e.WEEKDAY_LABEL,
+          "year_color": e2e.DATE_LABEL, "lunar_color": e2e.LUNAR_LABEL}
+
+
+def dist_dir(build):
+    return os.path.join(build, "tests", "release", "dist")
+
+
+def archive_name(version):
+    return f"desktop-clock-{version}-win64"
+
+
+def unpack(build, version):
+    """Unpacks the archive into a fresh folder; returns the folder clock.exe lies in."""
+    target = tempfile.mkdtemp(prefix="clock-release-")
+    with zipfile.ZipFile(os.path.join(dist_dir(build), archive_name(version) + ".zip")) as z:
+        z.extractall(target)
+    return os.path.join(target, archive_name(version))
+
+
+def config_values(text):
+    """The key=value lines of config.ini's [config] section, in order."""
+    values = []
+    section = None
+    for line in text.splitlines():
+        line = line.strip()
+        if not line or line.startswith(";"):
+            continue
+        if line.startswith("["):
+            section = line
+        elif section == "[config]" and "=" in line:
+            key, value = line.split("=", 1)
+            values.append((key.strip(), value.strip()))
+    return values
+
+
+# --- cases -----------------------------------------------------------------------------------
+
+def case_package(build, version):
+    """cpack makes one versioned ZIP: a folder with clock.exe, config.ini and readme.txt."""
+    out = dist_dir(build)
+    shutil.rmtree(out, ignore_errors=True)
+    result = e2e.run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out])
+    check(result.returncode == 0, f"cpack failed:\n{result.stdout}{result.stderr}")
+    name = archive_name(version)
+    zip_path = os.path.join(out, name + ".zip")
+    check(os.path.isfile(zip_path), f"no {name}.zip in {os.listdir(out)}")
+    with zipfile.ZipFile(zip_path) as z:
+        files = sorted(n for n in z.namelist() if not n.endswith("/"))
+        check(files == [f"{name}/clock.exe", f"{name}/config.ini", f"{name}/readme.txt"],
+              f"archive holds {files}")
+        config = z.read(f"{name}/config.ini")
+        readme = z.read(f"{name}/readme.txt")
+    with open(zip_path + ".sha256") as f:
+        check(f.read().split()[0] == hashlib.sha256(open(zip_path, "rb").read()).hexdigest(),
+              "the .sha256 file does not match the archive")
+
+    # config.ini: read by the system in the ANSI code page, so plain ASCII without a byte order
+    # mark (which would hide the first section); every key at its default, each with a comment.
+    check(all(b < 0x80 for b in config), "config.ini is not plain ASCII")
+    check(b"\r\n" in config and b"\n" not in config.replace(b"\r\n", b""),
+          "config.ini does not have Windows line ends throughout")
+    text = config.decode("ascii")
+    check(config_values(text) == [(k, DEFAULTS[k]) for k in KEYS],
+          f"config.ini keys are {config_values(text)}")
+    lines = text.splitlines()
+    for key in KEYS:
+        at = next(i for i, line in enumerate(lines) if line.startswith(key + "="))
+        check(at > 0 and lines[at - 1].startswith(";"), f"no comment line before {key}")
+
+    # readme.txt: Notepad takes UTF-8 for UTF-8 only with the byte order mark.
+    check(readme.startswith(b"\xef\xbb\xbf"), "readme.txt has no UTF-8 byte order mark")
+    check(b"\n" not in readme.replace(b"\r\n", b""), "readme.txt has bare line feeds")
+    readme_text = readme[3:].decode("utf-8")
+    check(version in readme_text and "@" not in readme_text, "readme.txt lacks the version")
+    check("桌面时钟" in readme_text and "Desktop Clock" in readme_text,
+          "readme.txt is not in both Chinese and English")
+    print(f"{name}.zip: {os.path.getsize(zip_path)} bytes, {files}")
+
+
+def case_unpacked_clock(build, version):
+    """clock.exe from the unpacked archive reads the archive's config.ini: white texts in the
+    centre as it comes; after editing its values, the configured place and colours."""
+    folder = unpack(build, version)
+    config_path = os.path.join(folder, "config.ini")
+    with open(config_path, encoding="ascii", newline="") as f:
+        example = f.read()
+    wanted = {"pos": "2", "Time_color": "FF0000", "week_color": "00FF00",
+              "year_color": "0000FF", "lunar_color": "FFFF00"}
+    # As a user would edit it: the values only, comments and line ends left as they are.
+    edited = example
+    for key, value in wanted.items():
+        edited, count = re.subn(rf"^{key}=[^\r\n]*", f"{key}={value}", edited, flags=re.M)
+        check(count == 1, f"config.ini has {count} lines for {key}")
+
+    try:
+        for config, place, colours in (
+                (example, (814, 496), {k: "FFFFFF" for k in LABELS}),
+                (edited, (1627, 943), {k: wanted[k] for k in LABELS})):
+            with open(config_path, "w", encoding="ascii", newline="") as f:
+                f.write(config)
+            with e2e.Session(build, display=DISPLAY) as s:
+                s.clock_exe = os.path.join(folder, "clock.exe")  # the unpacked one, not the build's
+                process, window = s.start_clock()
+                info = s.probe()
+                origin = e2e.window_origin(info)
+                check(origin == place, f"window at {origin}, expected {place}")
+                screen = s.screenshot()
+                s.save_screenshot("release_" + "_".join(colours.values()))
+                for key, hex_colour in colours.items():
+                    rgb = tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+                    pixels = e2e.label_pixels(screen, origin, LABELS[key])
+                    check(pixels.count(rgb) >= 10, f"{key}: no {hex_colour} text on screen")
+                check(s.close_with(process, window, ["Escape"]) == 0,
+                      "Escape did not end it with code 0")
+    finally:
+        shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
+
+
+def case_version_resource(build, version):
+    """The unpacked clock.exe carries the version, product name, icon and a valid manifest."""
+    folder = unpack(build, version)
+    try:
+        probe = os.path.join(build, "tests", "release", "version_probe.exe")
+        result = e2e.run(["wine", probe, os.path.join(folder, "clock.exe")],
+                         stdin=subprocess.DEVNULL)
+        check(result.returncode == 0, f"version_probe failed ({result.returncode}): {result.stdout}")
+        head, _, manifest = result.stdout.partition("manifest:\n")
+        info = dict(line.split("=", 1) for line in head.splitlines() if "=" in line)
+    finally:
+        shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
+
+    four_part = version + ".0" * (3 - version.count("."))
+    expected = {"version_info": "1", "fixed_file_version": four_part,
+                "fixed_product_version": four_part, "file_type": "1",  # VFT_APP
+                "ProductName": "Desktop Clock", "FileVersion": version,
+                "ProductVersion": version, "OriginalFilename": "clock.exe", "icon_1": "1",
+                "manifest_1": "1"}
+    wrong = {k: (info.get(k), v) for k, v in expected.items() if info.get(k) != v}
+    check(not wrong, f"read back (got, expected): {wrong}")
+    check(info.get("FileDescription"), "no FileDescription")
+
+    # Windows refuses to start a program whose manifest is not well-formed.
+    try:
+        root = ElementTree.fromstring(manifest.strip().encode("utf-8"))
+    except ElementTree.ParseError as error:
+        raise Failure(f"the manifest is not well-formed XML: {error}")
+    v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+    compat = "{urn:schemas-microsoft-com:compatibility.v1}"
+    check(root.tag == v1 + "assembly", f"manifest root is {root.tag}")
+    identity = root.find(v1 + "assemblyIdentity")
+    check(identity is not None and identity.get("version") == four_part,
+          "the manifest's assembly version is not the project's")
+    level = root.find(f"{v3}trustInfo/{v3}security/{v3}requestedPrivileges/{v3}requestedExecutionLevel")
+    check(level is not None and level.get("level") == "asInvoker", "not asInvoker")
+    systems = {e.get("Id").lower() for e in root.iter(compat + "supportedOS")}
+    check(systems == {"{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+                      "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+                      "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
+          f"supported systems are {systems}")
+    dpi = root.find(f"{v3}application/{v3}windowsSettings/"
+                    "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
+    check(dpi is not None and dpi.text.strip() == "true", "not declared DPI-aware")
+    check("Common-Controls" not in manifest, "the manifest asks for common controls")
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
+    return struct.unpack(">II", head[16:24])
+
+
+def case_run_clock(build, version):
+    """`bash tools/run-clock.sh --screenshot FILE`, from the source folder, as the README has
+    it: exit code 0 and a screenshot of the clock with a margin of desktop around it."""
+    del version
+    shot = os.path.join(tempfile.mkdtemp(prefix="clock-run-"), "clock.png")
+    env = dict(os.environ, DESKCLOCK_DISPLAY="87")
+    if "WINEPREFIX" in env:  # the script would otherwise use its default prefix
+        env["DESKCLOCK_WINEPREFIX"] = env["WINEPREFIX"]
+    # The script starts the Wine server on its own display and kills it when it ends: stop
+    # ours first, and start it again on this session's display for the tests that follow.
+    quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL, "stdin": subprocess.DEVNULL}
+    subprocess.run(["wineserver", "-k"], **quiet)
+    subprocess.run(["wineserver", "-w"], **quiet)
+    try:
+        result = subprocess.run(["bash", "tools/run-clock.sh", "--screenshot", shot], env=env,
+                                capture_output=True, text=True, timeout=280, stdin=subprocess.DEVNULL)
+        check(result.returncode == 0,
+              f"run-clock.sh exited with {result.returncode}:\n{result.stdout}{result.stderr}")
+        check(os.path.isfile(shot) and os.path.getsize(shot) > 0, "no screenshot")
+        width, height = png_size(shot)
+        check((width, height) == (e2e.WINDOW_SIZE[0] + 40, e2e.WINDOW_SIZE[1] + 40),
+              f"screenshot is {width}x{height}, not the clock with a 20-pixel margin")
+        raw = subprocess.run(["convert", shot, "-depth", "8", "rgb:-"], capture_output=True,
+                             check=True).stdout
+        screen = e2e.Screen(raw, width)
+        check(screen.pixel(2, 2) == e2e.DESKTOP, "the margin does not show the desktop colour")
+        check(e2e.WHITE in e2e.label_pixels(screen, (20, 20), e2e.TIME_LABEL),
+              "no white time text in the screenshot")
+    finally:
+        e2e.Session.restart_wine()
+        shutil.rmtree(os.path.dirname(shot), ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("case")
+    args = parser.parse_args()
+    case = globals().get("case_" + args.case)
+    if case is None:
+        sys.exit(f"no case {args.case}")
+    try:
+        case(os.path.abspath(args.build), args.version)
+    except Failure as failure:
+        print(f"FAILED {args.case}: {failure}")
+        return 1
+    print(f"passed {args.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
