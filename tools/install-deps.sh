@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake make g++ python3 locales
     googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei
 )

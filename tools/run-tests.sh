@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the native unit tests,
-# then the Win32 tests and the end-to-end runs of clock.exe under Wine on a virtual display.
+# the same under AddressSanitizer and UndefinedBehaviorSanitizer with each fuzz target run for
+# a bounded time (DESKCLOCK_FUZZ_SECONDS, 20 by default), then the Win32 tests and the
+# end-to-end runs of clock.exe under Wine on a virtual display.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +36,16 @@ if cmake --preset native >"$log/native-configure" 2>&1 && cmake --build --preset
     count "$log/native"
 else
     cat "$log/native-configure"
+    failed_step=1
+fi
+
+echo "== Sanitized build (clang, ASan and UBSan), unit tests and fuzz targets"
+if cmake --preset sanitize -DDESKCLOCK_FUZZ_SECONDS="${DESKCLOCK_FUZZ_SECONDS:-20}" \
+        >"$log/sanitize-configure" 2>&1 && cmake --build --preset sanitize; then
+    ctest --preset sanitize 2>&1 | tee "$log/sanitize"
+    count "$log/sanitize"
+else
+    cat "$log/sanitize-configure"
     failed_step=1
 fi
 
