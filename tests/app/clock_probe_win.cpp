@@ -1,8 +1,13 @@
 // Reports what the running clock window looks like to the window system, one "key=value"
 // line each, texts in UTF-8. Used by the end-to-end tests; exits 1 if no clock is running.
+//   clock_probe.exe              the window, its place, owner and components
+//   clock_probe.exe memory       the memory figures of the clock's process
+//   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -49,14 +54,54 @@ bool isBottomOfVisible(HWND window) {
     return true;
 }
 
+struct Handle {
+    HANDLE value;
+    ~Handle() {
+        if (value && value != INVALID_HANDLE_VALUE) CloseHandle(value);
+    }
+};
+
+// Wine quirk: WorkingSetSize is the Unix process's resident size and PagefileUsage its
+// committed private memory; PrivateUsage stays 0, so it is not printed.
+int printMemory(HWND clock) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(clock, &pid);
+    const Handle process{OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)};
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!process.value || !GetProcessMemoryInfo(process.value, &counters, sizeof counters)) {
+        std::printf("memory=0\n");
+        return 1;
+    }
+    std::printf("memory=1 pid=%lu working_set=%zu peak_working_set=%zu pagefile=%zu\n",
+                static_cast<unsigned long>(pid), counters.WorkingSetSize,
+                counters.PeakWorkingSetSize, counters.PagefileUsage);
+    return 0;
+}
+
+// Stands for a program that has the settings file open for writing: no other process can
+// open it until the handle is closed.
+int holdFile(const char* path) {
+    const Handle file{CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr)};
+    std::printf("held=%d\n", file.value != INVALID_HANDLE_VALUE ? 1 : 0);
+    std::fflush(stdout);
+    if (file.value == INVALID_HANDLE_VALUE) return 1;
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return holdFile(argv[2]);
     const HWND clock = FindWindowW(L"tk.Form", nullptr);
     if (!clock) {
         std::printf("found=0\n");
         return 1;
     }
+    if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return printMemory(clock);
     RECT r{};
     GetWindowRect(clock, &r);
     COLORREF key = 0;
