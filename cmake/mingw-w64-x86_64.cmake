@@ -15,6 +15,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Static runtime: clock.exe must run alone, without MinGW's DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Release executables carry no symbols: most of a static runtime's size is its debug data.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
 
 # ctest runs the Win32 test executables through Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine CACHE STRING "Runs Windows executables on this host")
