@@ -11,6 +11,7 @@ import hashlib
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -213,10 +214,17 @@ def case_run_clock(build, version):
     subprocess.run(["wineserver", "-k"], **quiet)
     subprocess.run(["wineserver", "-w"], **quiet)
     try:
-        result = subprocess.run(["bash", "tools/run-clock.sh", "--screenshot", shot], env=env,
-                                capture_output=True, text=True, timeout=280, stdin=subprocess.DEVNULL)
-        check(result.returncode == 0,
-              f"run-clock.sh exited with {result.returncode}:\n{result.stdout}{result.stderr}")
+        # In a session of its own, so that a hang can be ended with everything it started.
+        script = subprocess.Popen(["bash", "tools/run-clock.sh", "--screenshot", shot], env=env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                  stdin=subprocess.DEVNULL, start_new_session=True)
+        try:
+            output, _ = script.communicate(timeout=240)
+        except subprocess.TimeoutExpired:
+            os.killpg(script.pid, signal.SIGKILL)
+            output, _ = script.communicate()
+            raise Failure(f"run-clock.sh did not end within 240 s:\n{output}")
+        check(script.returncode == 0, f"run-clock.sh exited with {script.returncode}:\n{output}")
         check(os.path.isfile(shot) and os.path.getsize(shot) > 0, "no screenshot")
         width, height = png_size(shot)
         check((width, height) == (e2e.WINDOW_SIZE[0] + 40, e2e.WINDOW_SIZE[1] + 40),
