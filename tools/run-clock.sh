@@ -55,7 +55,17 @@ mkdir -p "$(dirname "$screenshot")"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 40))+$((X - 20))+$((Y - 20))" +repage \
     "$screenshot"
-xdotool windowfocus --sync "$window" key Escape
+timeout 10 xdotool windowfocus --sync "$window" key Escape || true
+# Wait for the clock to end, but not for ever: a clock that ignores Escape is a failure.
+for _ in $(seq 100); do
+    kill -0 "$clock_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$clock_pid" 2>/dev/null; then
+    echo "clock.exe did not close on Escape" >&2
+    kill "$clock_pid" 2>/dev/null || true
+    exit 1
+fi
 code=0
 wait "$clock_pid" || code=$?
 echo "Screenshot saved to $(realpath "$screenshot"); clock.exe exited with code $code."
