@@ -385,21 +385,27 @@ def case_no_shell(build):
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
 
 
+def run_case(cases, name, *args):
+    """Runs the function case_<name> from `cases` (a module's globals) with `args`; prints
+    the verdict and gives the exit code."""
+    case = cases.get("case_" + name)
+    if case is None:
+        sys.exit(f"no case {name}")
+    try:
+        case(*args)
+    except Failure as failure:
+        print(f"FAILED {name}: {failure}")
+        return 1
+    print(f"passed {name}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("case")
     args = parser.parse_args()
-    case = globals().get("case_" + args.case)
-    if case is None:
-        sys.exit(f"no case {args.case}")
-    try:
-        case(os.path.abspath(args.build))
-    except Failure as failure:
-        print(f"FAILED {args.case}: {failure}")
-        return 1
-    print(f"passed {args.case}")
-    return 0
+    return run_case(globals(), args.case, os.path.abspath(args.build))
 
 
 if __name__ == "__main__":

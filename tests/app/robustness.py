@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import (DATE_LABEL, LUNAR_LABEL, TIME_LABEL, WEEKDAY_LABEL, WEEKDAYS, WHITE, Failure,
+from e2e import (run_case, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, WEEKDAY_LABEL, WEEKDAYS, WHITE, Failure,
                  Session, check, label_pixels, label_text, window_origin)
 
 DISPLAY = int(os.environ.get("DESKCLOCK_E2E_DISPLAY", "63"))
@@ -303,19 +303,14 @@ def main():
     parser.add_argument("case", nargs="?")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    try:
-        if args.measure:
+    if args.measure:
+        try:
             measure(build)
-            return 0
-        case = globals().get("case_" + (args.case or ""))
-        if case is None:
-            sys.exit(f"no case {args.case}")
-        case(build)
-    except Failure as failure:
-        print(f"FAILED {args.case or 'measure'}: {failure}")
-        return 1
-    print(f"passed {args.case}")
-    return 0
+        except Failure as failure:
+            print(f"FAILED measure: {failure}")
+            return 1
+        return 0
+    return run_case(globals(), args.case or "", build)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
 import e2e  # noqa: E402  the Wine session, the probe and the screen readers
-from e2e import Failure, check  # noqa: E402
+from e2e import Failure, check, run_case  # noqa: E402
 
 DISPLAY = 86  # a display of these tests' own
 KEYS = ["pos", "Time_color", "week_color", "year_color", "lunar_color"]
@@ -246,16 +246,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("case")
     args = parser.parse_args()
-    case = globals().get("case_" + args.case)
-    if case is None:
-        sys.exit(f"no case {args.case}")
-    try:
-        case(os.path.abspath(args.build), args.version)
-    except Failure as failure:
-        print(f"FAILED {args.case}: {failure}")
-        return 1
-    print(f"passed {args.case}")
-    return 0
+    return run_case(globals(), args.case, os.path.abspath(args.build), args.version)
 
 
 if __name__ == "__main__":
