@@ -42,8 +42,8 @@ ClockWindow::ClockWindow(ClockSource& clock)
       spareLabel(labelStyle(24, tk::HorizontalAlignment::left), kSpareLabelInitialText),
       tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
             lunarCalendar.calendar) {
-    // The box starts with the system clock's local date, as a date box would.
-    lunarCalendar.calendar = LunarCalendar(SystemClock().now());
+    // The box starts with the clock's local date (the system clock's, in the program).
+    lunarCalendar.calendar = LunarCalendar(clock.now());
     separatorLine.setBackgroundColor(RGB(255, 255, 255));
 }
 
