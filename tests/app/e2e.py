@@ -156,6 +156,22 @@ class Session:
             return None
 
 
+def read_time_from_screen(origin):
+    """The time text as it stands on the screen: the time label's pixels read by OCR."""
+    left, top, width, height = TIME_LABEL
+    with tempfile.TemporaryDirectory() as folder:
+        shot = os.path.join(folder, "time.png")
+        ready = os.path.join(folder, "ready.png")
+        run(["import", "-window", "root", "-crop",
+             f"{width}x{height}+{origin[0] + left}+{origin[1] + top}", "+repage", shot])
+        # Grey, inverted, enlarged and framed: dark digits on a light ground read best.
+        run(["convert", shot, "-colorspace", "gray", "-negate", "-scale", "300%",
+             "-bordercolor", "white", "-border", "20", ready])
+        result = run(["tesseract", ready, "-", "--psm", "7",
+                      "-c", "tessedit_char_whitelist=0123456789:"])
+    return result.stdout.strip()
+
+
 class Screen:
     def __init__(self, raw, width):
         self.raw = raw
@@ -203,8 +219,19 @@ def case_first_second(build):
         check(label_text(info, DATE_LABEL) == f"{now:%Y-%m-%d}", "wrong date")
         lunar = label_text(info, LUNAR_LABEL)
         check(lunar != "农历：2017/02/17" and "年(" in lunar, f"lunar label shows {lunar!r}")
-        first = s.screenshot()
         origin = window_origin(info)
+        # OCR can misread a glyph now and then: up to three readings, each of a new second.
+        readings = []
+        for _ in range(3):
+            readings.append(read_time_from_screen(origin))
+            later = datetime.datetime.now()
+            seen = {f"{t.hour}:{t.minute:02}:{t.second:02}" for t in
+                    (now + datetime.timedelta(seconds=d)
+                     for d in range(-2, (later - now).seconds + 3))}
+            if readings[-1] in seen:
+                break
+        check(readings[-1] in seen, f"the screen shows {readings} as the time, not the current time")
+        first = s.screenshot()
         check(WHITE in label_pixels(first, origin, TIME_LABEL), "no white time text on screen")
         time.sleep(1.3)
         second = s.screenshot()
