@@ -38,6 +38,9 @@ def check(condition, message):
 
 
 def run(args, **kwargs):
+    # Bounded: a tool stuck on a window (xdotool's --sync waits) fails the case instead of
+    # holding it until the test runner's own time limit.
+    kwargs.setdefault("timeout", 60)
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
 
