@@ -13,23 +13,13 @@
 namespace deskclock {
 namespace {
 
-LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 // A desktop shell's windows: "Progman" holding the "SHELLDLL_DefView" icon view.
 struct ShellWindows {
     HWND progman = nullptr;
     HWND view = nullptr;
 
     ShellWindows() {
-        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"}) {
-            WNDCLASSW windowClass{};
-            windowClass.lpfnWndProc = plainProcedure;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = name;
-            RegisterClassW(&windowClass);
-        }
+        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"}) tk::testing::registerPlainClass(name);
         progman = CreateWindowExW(WS_EX_NOACTIVATE, L"Progman", L"", WS_POPUP | WS_VISIBLE, 0, 0,
                                   30, 30, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         view = CreateWindowExW(0, L"SHELLDLL_DefView", L"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 30,

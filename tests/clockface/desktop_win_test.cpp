@@ -13,21 +13,11 @@
 namespace deskclock {
 namespace {
 
-LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 // The shell's windows as the test lays them out; all destroyed with the fixture.
 class FakeShell {
 public:
     FakeShell() {
-        for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"}) {
-            WNDCLASSW windowClass{};
-            windowClass.lpfnWndProc = plainProcedure;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = name;
-            RegisterClassW(&windowClass);
-        }
+        for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"}) tk::testing::registerPlainClass(name);
     }
     FakeShell(const FakeShell&) = delete;
     FakeShell& operator=(const FakeShell&) = delete;

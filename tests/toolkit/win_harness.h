@@ -21,6 +21,10 @@ void pumpFor(DWORD milliseconds);
 // Removes a quit request left by a window destroyed in an earlier test.
 void dropPendingQuit();
 
+// Registers, once, a window class with only the default handling: stand-ins for other
+// programs' windows (such as the desktop shell's) that tests look for by class name.
+void registerPlainClass(const wchar_t* className);
+
 // Repaints `window` and its children at once and lets the results settle.
 void redrawAll(HWND window);
 
