@@ -1,11 +1,13 @@
 # Source this file: starts a virtual X display and a Wine prefix for running clock.exe and
 # the Win32 tests, and stops both when the calling shell exits.
 #   DESKCLOCK_DISPLAY     display number to use (default 91)
+#   DESKCLOCK_DISPLAY_OFFSET  added to every display number of a test run (default 0), so that
+#                         two runs on one machine never share a display
 #   DESKCLOCK_SCREEN      screen size (default 1920x1080)
 #   DESKCLOCK_WINEPREFIX  Wine prefix (default ~/.cache/deskclock/wine)
 # Wine's ANSI code page is 936 under a Chinese locale, as on a Chinese Windows.
 
-deskclock_display=":${DESKCLOCK_DISPLAY:-91}"
+deskclock_display=":$((${DESKCLOCK_DISPLAY:-91} + ${DESKCLOCK_DISPLAY_OFFSET:-0}))"
 export WINEPREFIX="${DESKCLOCK_WINEPREFIX:-$HOME/.cache/deskclock/wine}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono/Gecko install prompts

@@ -25,6 +25,9 @@ TIME_LABEL = (8, 3, 140, 40)
 WEEKDAY_LABEL = (178, 3, 96, 41)
 DATE_LABEL = (8, 52, 113, 32)
 LUNAR_LABEL = (121, 53, 154, 24)
+# Added to every display number of the tests, so that two test runs on one machine (two work
+# trees, say) never share a display.
+DISPLAY_OFFSET = int(os.environ.get("DESKCLOCK_DISPLAY_OFFSET", "0"))
 WEEKDAYS = ["星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"]  # Monday first
 
 
@@ -50,7 +53,7 @@ class Session:
     def __init__(self, build, screen=(1920, 1080), display=88):
         self.build = build
         self.screen = screen
-        self.display = f":{display}"
+        self.display = f":{display + DISPLAY_OFFSET}"
         self.folder = tempfile.mkdtemp(prefix="clock-e2e-")
         self.clock_exe = os.path.join(self.folder, "clock.exe")
         shutil.copy(os.path.join(build, "app", "clock.exe"), self.clock_exe)
