@@ -1,5 +1,6 @@
 #include "app/clock_app_win.h"
 
+#include "app/single_instance_win.h"
 #include "clockface/desktop_win.h"
 #include "settings/settings_win.h"
 
@@ -21,7 +22,10 @@ bool ClockApp::start() {
 }
 
 int ClockApp::run() {
+    // A clock already running from this folder closes first; this one then reads config.ini.
+    const SingleInstance instance(SingleInstance::programFolder());
     if (!start()) return 1;
+    if (window_.form.exists()) instance.markWindow(window_.handle());
     int code = 0;
     if (window_.form.exists()) code = window_.form.runMessageLoop();
     exitHook_();

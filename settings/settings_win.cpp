@@ -34,7 +34,17 @@ Text programDirectory() {
         }
         path.resize(path.size() * 2);
     }
-    return directoryOfPath(path);
+    return directoryOfPath(path, systemLeadBytes());
+}
+
+// GetModuleFileNameA and the profile functions both speak the system's ANSI code page, so the
+// path is split by its rule: "é\" in 1252 is two characters, in 936 one.
+LeadBytes systemLeadBytes() {
+    LeadBytes leadBytes;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        leadBytes[byte] = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != FALSE;
+    }
+    return leadBytes;
 }
 
 Text readConfigValue(std::string_view path, std::string_view section, std::string_view key,

@@ -10,6 +10,9 @@ namespace deskclock {
 // The directory of the running executable, without a trailing backslash.
 Text programDirectory();
 
+// The lead bytes of the system's ANSI code page (CP_ACP).
+LeadBytes systemLeadBytes();
+
 // One value as GetPrivateProfileStringA gives it; an empty default is passed as null.
 Text readConfigValue(std::string_view path, std::string_view section, std::string_view key,
                      std::string_view defaultValue);

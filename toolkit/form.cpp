@@ -112,9 +112,45 @@ LRESULT Form::onLeftButtonDown(WPARAM wParam, LPARAM lParam) {
     return defaultHandling(WM_LBUTTONDOWN, wParam, lParam);
 }
 
+// The system-menu and minimise flags stay in the style, but nothing may minimise, maximise or
+// size the form, and it shows no system menu: Alt+Space would open one, and a minimised form
+// without a taskbar button is lost on Windows (under Wine it stays as a frozen picture).
+// Moving (the drag by its surface), closing (Alt+F4) and everything else keep the default.
+LRESULT Form::onSystemCommand(WPARAM wParam, LPARAM lParam) {
+    switch (wParam & 0xFFF0) {  // the low four bits are the system's own
+        case SC_MINIMIZE:
+        case SC_MAXIMIZE:
+        case SC_SIZE:
+        case SC_RESTORE:
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+            return 0;
+        default:
+            return defaultHandling(WM_SYSCOMMAND, wParam, lParam);
+    }
+}
+
+// Another program may still call ShowWindow with SW_MINIMIZE or SW_MAXIMIZE: the form goes
+// back to its place and size, unactivated, once the change is done.
+LRESULT Form::onSize(WPARAM wParam, LPARAM lParam) {
+    if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXIMIZED) {
+        ShowWindowAsync(handle(), SW_SHOWNOACTIVATE);
+    }
+    return defaultHandling(WM_SIZE, wParam, lParam);
+}
+
 LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (observer_) observer_(message, wParam, lParam);
     switch (message) {
+        case WM_SYSCOMMAND:
+            return onSystemCommand(wParam, lParam);
+        case WM_SIZE:
+            return onSize(wParam, lParam);
+        // F1 has no effect. The default handling would pass the help request to the owner,
+        // which after the desktop attachment is the shell's icon view (whose help would open).
+        // A child's request reaches the form the same way and ends here too.
+        case WM_HELP:
+            return TRUE;
         case WM_ERASEBKGND:
             return onEraseBackground(reinterpret_cast<HDC>(wParam));
         case WM_PAINT: {

@@ -59,6 +59,8 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onEraseBackground(HDC dc);
     LRESULT onLeftButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT onSystemCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT onSize(WPARAM wParam, LPARAM lParam);
     bool closesOnEscape(const MSG& message) const;
     void fillBackground(HDC dc, const RECT& area) const;
 

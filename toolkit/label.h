@@ -25,6 +25,11 @@ struct LabelStyle {
 // the vertical alignment has no effect: DT_VCENTER works only with DT_SINGLELINE.
 UINT drawTextFlags(const LabelStyle& style);
 
+// The font a label draws with: the style's face and height; where that face is not installed,
+// a face with the Chinese character set that has every glyph of `gbkText`, the text the label
+// holds when it first draws.
+LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText);
+
 class TextLabelBase : public Window {
 public:
     void setText(std::string_view gbkText);

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the native unit tests,
 # the same under AddressSanitizer and UndefinedBehaviorSanitizer with each fuzz target run for
 # a bounded time (DESKCLOCK_FUZZ_SECONDS, 20 by default), then the Win32 tests and the
-# end-to-end runs of clock.exe under Wine on a virtual display.
+# end-to-end runs of clock.exe under Wine on a virtual display; then the tests that read
+# settings, paths and texts once more under a Western code page (1252).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,6 +58,16 @@ if cmake --preset mingw >"$log/mingw-configure" 2>&1 && cmake --build --preset m
         ctest --preset mingw
     ) 2>&1 | tee "$log/mingw"
     count "$log/mingw"
+    echo "== Again under code page 1252 (a Western Windows): the tests that read settings, paths and texts"
+    (
+        # A prefix of its own: a running Wine server keeps the code page it started in.
+        export DESKCLOCK_LOCALE=C.UTF-8
+        export DESKCLOCK_WINEPREFIX="${DESKCLOCK_WINEPREFIX:-$HOME/.cache/deskclock/wine}-cp1252"
+        # shellcheck source=tools/wine-session.sh
+        source tools/wine-session.sh
+        ctest --preset mingw-cp1252
+    ) 2>&1 | tee "$log/mingw-cp1252"
+    count "$log/mingw-cp1252"
 else
     cat "$log/mingw-configure"
     failed_step=1

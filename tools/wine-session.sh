@@ -5,13 +5,16 @@
 #                         two runs on one machine never share a display
 #   DESKCLOCK_SCREEN      screen size (default 1920x1080)
 #   DESKCLOCK_WINEPREFIX  Wine prefix (default ~/.cache/deskclock/wine)
-# Wine's ANSI code page is 936 under a Chinese locale, as on a Chinese Windows.
+#   DESKCLOCK_LOCALE      the locale Wine runs in (default zh_CN.UTF-8). Wine takes its ANSI
+#                         code page from it: 936 under a Chinese locale, as on a Chinese
+#                         Windows; 1252 under C.UTF-8, as on a Western one. Give each locale
+#                         its own prefix: a running Wine server keeps the code page it started in.
 
 deskclock_display=":$((${DESKCLOCK_DISPLAY:-91} + ${DESKCLOCK_DISPLAY_OFFSET:-0}))"
 export WINEPREFIX="${DESKCLOCK_WINEPREFIX:-$HOME/.cache/deskclock/wine}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono/Gecko install prompts
-export LC_ALL=zh_CN.UTF-8
+export LC_ALL="${DESKCLOCK_LOCALE:-zh_CN.UTF-8}"
 
 deskclock_own_display=""
 if [ -z "${DESKCLOCK_KEEP_DISPLAY:-}" ] || ! xdpyinfo -display "${DISPLAY:-}" >/dev/null 2>&1; then

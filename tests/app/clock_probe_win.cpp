@@ -3,6 +3,7 @@
 //   clock_probe.exe              the window, its place, owner and components
 //   clock_probe.exe memory       the memory figures of the clock's process
 //   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
+//   clock_probe.exe codepage     the system's ANSI code page
 #include <windows.h>
 #include <psapi.h>
 
@@ -96,6 +97,10 @@ int holdFile(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return holdFile(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "codepage") == 0) {
+        std::printf("codepage=%u\n", GetACP());
+        return 0;
+    }
     const HWND clock = FindWindowW(L"tk.Form", nullptr);
     if (!clock) {
         std::printf("found=0\n");

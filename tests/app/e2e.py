@@ -122,6 +122,15 @@ class Session:
         check(window is not None, "clock.exe showed no window")
         return process, window
 
+    def code_page(self):
+        """The ANSI code page the clock runs under (936 on a Chinese system, 1252 on a
+        Western one): Wine takes it from the locale (tools/wine-session.sh)."""
+        result = run(["wine", os.path.join(self.build, "tests", "app", "clock_probe.exe"), "codepage"])
+        return int(result.stdout.strip().split("=")[1])
+
+    def clock_windows(self):
+        return run(["xdotool", "search", "--onlyvisible", "--class", "clock.exe"]).stdout.split()
+
     def probe(self):
         result = run(["wine", os.path.join(self.build, "tests", "app", "clock_probe.exe")])
         info = {"children": []}
@@ -160,6 +169,27 @@ class Session:
             return process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             return None
+
+
+def wait_until(condition, timeout, message):
+    deadline = time.time() + timeout
+    while not condition():
+        check(time.time() < deadline, message)
+        time.sleep(0.1)
+
+
+def read_chinese_from_screen(origin, label):
+    """A label's Chinese text as it stands on the screen, read by OCR."""
+    left, top, width, height = label
+    with tempfile.TemporaryDirectory() as folder:
+        shot = os.path.join(folder, "label.png")
+        ready = os.path.join(folder, "ready.png")
+        run(["import", "-window", "root", "-crop",
+             f"{width}x{height}+{origin[0] + left}+{origin[1] + top}", "+repage", shot])
+        run(["convert", shot, "-colorspace", "gray", "-negate", "-scale", "300%",
+             "-bordercolor", "white", "-border", "20", ready])
+        result = run(["tesseract", ready, "-", "-l", "chi_sim", "--psm", "7"])
+    return "".join(result.stdout.split())
 
 
 def read_time_from_screen(origin):
@@ -416,6 +446,83 @@ def case_no_shell(build):
         check(info.get("owner_class") == "tk.HiddenOwner", f"owner is {info.get('owner_class')}")
         check(info.get("visible") == "1", "the clock was not shown")
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+
+
+def case_chinese_text(build):
+    """The weekday and the lunar date are drawn in Chinese glyphs, not boxes, whatever the
+    system's code page (the test command runs this under 936 and 1252): read back by OCR."""
+    with Session(build) as s:
+        process, window = s.start_clock()
+        info = s.probe()
+        origin = window_origin(info)
+        weekday = label_text(info, WEEKDAY_LABEL)
+        lunar = label_text(info, LUNAR_LABEL)
+        s.save_screenshot(f"chinese_text_{s.code_page()}")
+        check(read_chinese_from_screen(origin, WEEKDAY_LABEL) == weekday,
+              f"the weekday on screen does not read {weekday}")
+        # The lunar text's animal sits between brackets; the characters either side of them
+        # (the year and the month) must read back.
+        seen = read_chinese_from_screen(origin, LUNAR_LABEL)
+        check(lunar[:3] in seen and lunar[6:8] in seen,
+              f"the lunar date on screen reads {seen!r}, not {lunar!r}")
+        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+
+
+def case_no_system_menu(build):
+    """Alt+Space then N (Minimize), as a user would try: no menu, the clock stays and keeps
+    ticking on the screen; Alt+F4 closes it with exit code 0."""
+    with Session(build) as s:
+        process, window = s.start_clock()
+        origin = window_origin(s.probe())
+        rule = (origin[0] + 100, origin[1] + 46)
+        run(["xdotool", "mousemove", "--sync", str(rule[0]), str(rule[1]), "click", "1"])
+        time.sleep(0.3)
+        run(["xdotool", "key", "alt+space"])
+        time.sleep(0.5)
+        run(["xdotool", "key", "n"])
+        time.sleep(0.5)
+        check(process.poll() is None, "the clock ended")
+        info = s.probe()
+        check(info.get("visible") == "1" and window_origin(info) == origin, "the clock moved or went")
+        check(int(info["style"], 16) & 0x20000000 == 0, "the clock is minimised")  # WS_MINIMIZE
+        first = label_pixels(s.screenshot(), origin, TIME_LABEL)
+        time.sleep(1.2)
+        second = label_pixels(s.screenshot(), origin, TIME_LABEL)
+        check(WHITE in second and first != second, "the time on screen stands still")
+        check(s.close_with(process, window, ["alt+F4"], click_at=rule) == 0,
+              "Alt+F4 did not end it with code 0")
+
+
+def case_second_start(build):
+    """A second start from the same folder replaces the running clock, which ends with exit
+    code 0; the new one reads config.ini afresh. A clock from another folder runs beside it."""
+    with Session(build) as s:
+        s.write_config("[config]\npos=1\n")
+        first, _ = s.start_clock()
+        check(window_origin(s.probe()) == (814, 5), "the first clock is not at the top")
+        s.write_config("[config]\npos=2\n")
+        second = s.start(s.clock_exe)
+        try:
+            code = first.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise Failure("the running clock did not end when started again")
+        check(code == 0, f"the replaced clock ended with {code}")
+        wait_until(lambda: s.probe().get("rect", "").startswith("1627,943,"), 20,
+                   "the new clock did not open in the corner that the edited config.ini gives")
+        check(len(s.clock_windows()) == 1, "more than one clock on the screen")
+        other = os.path.join(s.folder, "other")
+        os.makedirs(other)
+        shutil.copy(s.clock_exe, other)
+        third = s.start(os.path.join(other, "clock.exe"))  # no config.ini: centred
+        wait_until(lambda: len(s.clock_windows()) == 2, 20,
+                   "a clock from another folder did not open beside the running one")
+        time.sleep(1.0)
+        check(second.poll() is None, "the clock of the other folder closed this one")
+        windows = s.clock_windows()
+        check(s.close_with(third, windows[0], ["Escape"], click_at=(814 + 100, 496 + 46)) == 0,
+              "Escape did not end the centred clock with code 0")
+        check(s.close_with(second, windows[0], ["Escape"], click_at=(1627 + 100, 943 + 46)) == 0,
+              "Escape did not end the corner clock with code 0")
 
 
 def run_case(cases, name, *args):

@@ -160,17 +160,31 @@ def hold_open(s, path):
     return holder
 
 
-def case_gbk_folder(build):
-    """clock.exe in folders with GBK names, the last one with a character whose second byte
-    is 0x5C (a backslash): the clock finds its config.ini there."""
+# Per ANSI code page: folders named with bytes that another code page's rule would misread,
+# and the name of the executable. 936: the last character of the folder and the executable's
+# first have a second byte 0x5C (a backslash). 1252: "é\\" read by GBK's rule is one
+# character, which would put config.ini one folder up.
+NON_ASCII_FOLDERS = {
+    936: (("桌面时钟", "乗数据"), "乗clock.exe"),
+    1252: (("Horloge", "Café"), "clock.exe"),
+}
+
+
+def case_non_ascii_folder(build):
+    """clock.exe in a folder named in the system's code page finds its own config.ini, not
+    the decoy one folder up."""
     with Session(build, display=DISPLAY) as s:
-        folder = os.path.join(s.folder, "桌面时钟", "乗数据")
-        assert "乗".encode("gbk")[1:] == b"\\"
+        names, executable = NON_ASCII_FOLDERS[s.code_page()]
+        assert "乗".encode("gbk")[1:] == b"\\" and "é\\".encode("cp1252")[0] in range(0x81, 0xFF)
+        parent = os.path.join(s.folder, *names[:-1])
+        folder = os.path.join(parent, names[-1])
         os.makedirs(folder)
-        s.clock_exe = os.path.join(folder, "clock.exe")
+        s.clock_exe = os.path.join(folder, executable)
         shutil.copy(os.path.join(build, "app", "clock.exe"), s.clock_exe)
         with open(os.path.join(folder, "config.ini"), "wb") as f:
             f.write(b"[config]\r\npos=2\r\nTime_color=FF0000\r\nlunar_color=0000FF\r\n")
+        with open(os.path.join(parent, "config.ini"), "wb") as f:
+            f.write(b"[config]\r\npos=1\r\nTime_color=00FF00\r\n")
         check_running_clock(s, (RED, WHITE, WHITE, BLUE), CORNER)
 
 

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace deskclock;
     const std::string_view path(reinterpret_cast<const char*>(data), size);
-    const Text directory = directoryOfPath(path);
+    const Text directory = directoryOfPath(path, gbkLeadBytes());
 
     fuzz::require(path.starts_with(directory), "the folder is a prefix of the path");
 

@@ -257,15 +257,41 @@ TEST_F(LoadSettingsTest, NoFileGivesCentredPlaceAndWhiteTexts) {
     }
 }
 
-// U+4E57 is 81 5C in GBK. Only a 0x5C after the last real backslash can mislead the search,
-// so the executable's own name has one too, besides its folder's.
-TEST_F(LoadSettingsTest, FindsConfigIniInAGbkFolderWithBackslashTrailBytes) {
-    ASSERT_EQ(GetACP(), kChineseCodePage) << kNeedsChineseCodePage;
-    const std::wstring folder = makeFolder(L"\u65F6\u949F\u4E57");
-    writeFile(folder + L"\\config.ini", kAllKeys);
-    const ProbeOutput output = runProbe(folder, L"\u4E57clock.exe");
-    EXPECT_EQ(output.at("configPath"), toAnsi(folder) + "\\config.ini");
-    expectAllKeysRead(output);
+// Folder names that the system's ANSI code page can hold, each with a byte that could fool a
+// split by another code page's rule: 0x5C trail bytes in 936 and 932 (U+4E57 is 81 5C in
+// GBK, U+30BD is 83 5C in Shift-JIS), and in 1252 and 932 bytes that lead a character in GBK
+// ("é\\" read by GBK's rule is one character). A decoy config.ini one folder up catches a
+// directory cut at the wrong backslash. The executable's own name has a 0x5C trail byte
+// where the code page has one, since only a 0x5C after the last real backslash misleads.
+struct NonAsciiFolder {
+    UINT codePage;
+    const wchar_t* folder;
+    const wchar_t* executable;
+};
+constexpr NonAsciiFolder kNonAsciiFolders[] = {
+    {936, L"\u65F6\u949F\u4E57", L"\u4E57clock.exe"},
+    {1252, L"Caf\u00E9", L"clock.exe"},
+    {1252, L"\u00C0\u00FF", L"\u00E9.exe"},
+    {932, L"\uFF71\uFF72", L"clock.exe"},
+    {932, L"\u30BD", L"\u30BDclock.exe"},
+};
+
+TEST_F(LoadSettingsTest, FindsConfigIniInAFolderNamedInTheSystemsCodePage) {
+    const UINT codePage = GetACP();
+    int tried = 0;
+    for (const NonAsciiFolder& row : kNonAsciiFolders) {
+        if (row.codePage != codePage) continue;
+        SCOPED_TRACE(toAnsi(row.folder));
+        const std::wstring parent = makeFolder(L"parent" + std::to_wstring(++tried));
+        const std::wstring folder = makeFolder(parent.substr(root_.size() + 1) + L"\\" + row.folder);
+        writeFile(parent + L"\\config.ini", "[config]\r\npos=1\r\nTime_color=123456\r\n");
+        writeFile(folder + L"\\config.ini", kAllKeys);
+        const ProbeOutput output = runProbe(folder, row.executable);
+        EXPECT_EQ(output.at("configPath"), toAnsi(folder) + "\\config.ini");
+        expectAllKeysRead(output);
+    }
+    // The test command runs these tests under code pages 936 and 1252 (tools/run-tests.sh).
+    if (tried == 0) GTEST_SKIP() << "no folder names for code page " << codePage;
 }
 
 // More than 260 bytes in code page 936 but fewer than 260 characters, so that the system's
@@ -274,7 +300,8 @@ TEST_F(LoadSettingsTest, FindsConfigIniInAGbkFolderWithBackslashTrailBytes) {
 // (Past 260 characters the system itself gives up: Wine can neither start a program there nor
 // open a settings file there.)
 TEST_F(LoadSettingsTest, ReadsSettingsFromAPathLongerThan260Bytes) {
-    ASSERT_EQ(GetACP(), kChineseCodePage) << kNeedsChineseCodePage;
+    // In a single-byte code page a path's bytes are its characters: no such path exists.
+    if (GetACP() != kChineseCodePage) GTEST_SKIP() << kNeedsChineseCodePage;
     // Folders of 60 characters each, as a Linux file name holds at most 255 bytes of UTF-8;
     // one ASCII byte in front, or none, puts a lead byte at byte 260.
     const std::wstring name(60, L'\u4E57');
@@ -294,33 +321,43 @@ TEST_F(LoadSettingsTest, ReadsSettingsFromAPathLongerThan260Bytes) {
     FAIL() << "no lead byte at byte 260";
 }
 
-// The pure code steps through paths with its own lead-byte rule; it must agree with the
-// system's for code page 936.
-TEST(CodePage936Test, LeadByteRuleIsTheSystems) {
-    for (int byte = 0; byte < 256; ++byte) {
-        EXPECT_EQ(isGbkLeadByte(static_cast<unsigned char>(byte)),
-                  IsDBCSLeadByteEx(kChineseCodePage, static_cast<BYTE>(byte)) != FALSE)
-            << "byte " << byte;
+LeadBytes leadBytesOf(UINT codePage) {
+    LeadBytes leadBytes;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        leadBytes[byte] = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(byte)) != FALSE;
     }
+    return leadBytes;
 }
 
-TEST(CodePage936Test, DirectoryOfPathStepsLikeCharNextExA) {
-    // The directory as the system's own character stepping finds it.
-    const auto systemDirectory = [](const std::string& path) {
-        const char* lastBackslash = nullptr;
-        for (const char* p = path.c_str(); *p != '\0'; p = CharNextExA(kChineseCodePage, p, 0)) {
-            if (*p == '\\') lastBackslash = p;
-        }
-        return lastBackslash
-                   ? path.substr(0, static_cast<std::size_t>(lastBackslash - path.c_str()))
-                   : std::string{};
-    };
-    for (int byte = 1; byte < 256; ++byte) {
-        const char b = static_cast<char>(byte);
-        for (const std::string& path :
-             {std::string("C:\\a") + b + "\\x.exe", std::string("C:\\a\\") + b + "\\",
-              std::string(1, b) + "\\"}) {
-            EXPECT_EQ(directoryOfPath(path), systemDirectory(path)) << "byte " << byte;
+// The pure code's rule for 936 must be the system's.
+TEST(CodePageTest, GbkLeadBytesAreTheSystems) { EXPECT_EQ(gbkLeadBytes(), leadBytesOf(936)); }
+
+TEST(CodePageTest, SystemLeadBytesAreThoseOfTheAnsiCodePage) {
+    EXPECT_EQ(systemLeadBytes(), leadBytesOf(GetACP()));
+}
+
+// For double- and single-byte code pages alike, the split finds the directory that the
+// system's own character stepping finds.
+TEST(CodePageTest, DirectoryOfPathStepsLikeCharNextExA) {
+    for (const UINT codePage : {936u, 932u, 949u, 950u, 1252u}) {
+        SCOPED_TRACE(codePage);
+        const auto systemDirectory = [codePage](const std::string& path) {
+            const char* lastBackslash = nullptr;
+            for (const char* p = path.c_str(); *p != '\0'; p = CharNextExA(codePage, p, 0)) {
+                if (*p == '\\') lastBackslash = p;
+            }
+            return lastBackslash
+                       ? path.substr(0, static_cast<std::size_t>(lastBackslash - path.c_str()))
+                       : std::string{};
+        };
+        const LeadBytes leadBytes = leadBytesOf(codePage);
+        for (int byte = 1; byte < 256; ++byte) {
+            const char b = static_cast<char>(byte);
+            for (const std::string& path :
+                 {std::string("C:\\a") + b + "\\x.exe", std::string("C:\\a\\") + b + "\\",
+                  std::string(1, b) + "\\"}) {
+                EXPECT_EQ(directoryOfPath(path, leadBytes), systemDirectory(path)) << "byte " << byte;
+            }
         }
     }
 }

@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"AltEscape", VK_ESCAPE, {VK_MENU}, false, false},
                       KeyCase{"ShiftEscapeOnChild", VK_ESCAPE, {VK_SHIFT}, true, false},
                       KeyCase{"Enter", VK_RETURN, {}, false, false},
-                      KeyCase{"F1", VK_F1, {}, false, false}),
+                      KeyCase{"F1", VK_F1, {}, false, false},
+                      KeyCase{"AltF4", VK_F4, {VK_MENU}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Mouse presses sent straight to a window: which of them ask the system to drag the form.
@@ -224,6 +225,97 @@ TEST(FormLifetime, ObserverSeesTheDestructionWhileTheFormIsWhole) {
     }
     EXPECT_EQ(referencesAtDestroy, 2);
     dropPendingQuit();
+}
+
+// Ends whatever menu or move-and-size loop the system runs on this thread, so that a form that
+// does open one cannot hold its test: those loops end on Escape.
+class ModalLoopRescue {
+public:
+    explicit ModalLoopRescue(HWND form) {
+        form_ = form;
+        timer_ = SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR, DWORD) {
+            EndMenu();
+            PostMessageW(form_, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+    }
+    ModalLoopRescue(const ModalLoopRescue&) = delete;
+    ModalLoopRescue& operator=(const ModalLoopRescue&) = delete;
+    ~ModalLoopRescue() {
+        KillTimer(nullptr, timer_);
+        takePostedMessages();
+    }
+
+private:
+    static inline HWND form_ = nullptr;
+    UINT_PTR timer_ = 0;
+};
+
+// Alt+Space then N (Minimize), as a user would try; the system commands as other programs
+// may send them; and ShowWindow from another program: the form keeps its place and size and
+// no menu or sizing loop opens. Alt+F4 still closes it (FormKeys).
+TEST_F(FormTest, NoSystemMenuAndNothingMinimisesMaximisesOrSizesIt) {
+    std::vector<UINT> loops;
+    form.setMessageObserver([&loops](UINT message, WPARAM, LPARAM) {
+        if (message == WM_ENTERMENULOOP || message == WM_ENTERSIZEMOVE) loops.push_back(message);
+    });
+    RECT before{};
+    GetWindowRect(form.handle(), &before);
+    const auto expectUnchanged = [&](const char* what) {
+        RECT now{};
+        GetWindowRect(form.handle(), &now);
+        EXPECT_TRUE(EqualRect(&now, &before)) << what << " moved or sized the form";
+        EXPECT_FALSE(IsIconic(form.handle())) << what << " minimised the form";
+        EXPECT_FALSE(IsZoomed(form.handle())) << what << " maximised the form";
+        EXPECT_TRUE(loops.empty()) << what << " opened a menu or sizing loop";
+        loops.clear();
+    };
+    ModalLoopRescue rescue(form.handle());
+
+    ASSERT_TRUE(focusOn(form.handle(), form.handle()));
+    typeKey(VK_SPACE, {VK_MENU});
+    typeKey('N');
+    pumpFor(300);
+    expectUnchanged("Alt+Space, N");
+
+    const struct {
+        const char* name;
+        WPARAM command;
+    } commands[] = {{"SC_MINIMIZE", SC_MINIMIZE}, {"SC_MAXIMIZE", SC_MAXIMIZE},
+                    {"SC_SIZE", SC_SIZE},         {"SC_KEYMENU", SC_KEYMENU}};
+    for (const auto& c : commands) {
+        SendMessageW(form.handle(), WM_SYSCOMMAND, c.command, c.command == SC_KEYMENU ? ' ' : 0);
+        pumpFor(100);
+        expectUnchanged(c.name);
+    }
+    for (const int show : {SW_MINIMIZE, SW_SHOWMINNOACTIVE, SW_MAXIMIZE}) {
+        ShowWindow(form.handle(), show);
+        pumpUntil([this] { return !IsIconic(form.handle()) && !IsZoomed(form.handle()); }, 2000);
+        expectUnchanged(("ShowWindow " + std::to_string(show)).c_str());
+        EXPECT_TRUE(IsWindowVisible(form.handle()));
+    }
+}
+
+// F1 goes nowhere: by default the help request would go up to the owner, which after the
+// desktop attachment is the shell's icon view, whose help would open.
+TEST_F(FormTest, F1SendsNoHelpRequestToTheOwner) {
+    registerPlainClass(L"tk.testing.Owner");
+    const HWND owner = CreateWindowExW(0, L"tk.testing.Owner", L"", WS_POPUP, 0, 0, 10, 10,
+                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    SetWindowLongPtrW(form.handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    MessageSpy spy;
+    spy.watch(owner);
+    spy.watch(form.handle());
+    for (const HWND focus : {form.handle(), text.handle()}) {
+        ASSERT_TRUE(focusOn(form.handle(), focus));
+        typeKey(VK_F1);
+        pumpFor(300);
+    }
+    EXPECT_GT(spy.count(form.handle(), WM_KEYDOWN), 0) << "the key did not reach the form";
+    EXPECT_EQ(spy.count(owner, WM_HELP), 0);
+    SetWindowLongPtrW(form.handle(), GWLP_HWNDPARENT,
+                      reinterpret_cast<LONG_PTR>(form.hiddenOwner()));
+    DestroyWindow(owner);
 }
 
 TEST_F(FormTest, MovesWithoutChangingSize) {
