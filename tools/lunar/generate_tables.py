@@ -86,8 +86,8 @@ NAMED_EXCEPTIONS = (
 #   the widely copied table agree with UTC+8 on every day.
 # - The new moon at 23:59:40 UTC+8 on 2097-08-07 is also within the forecast margin. Here
 #   lunar-javascript and ICU begin month 7 on 08-07, as computed, and only the widely copied
-#   table has 08-08; the Hong Kong Observatory, whose table it copies, notes that its date for
-#   this new moon is a day off. The computed day stands.
+#   table has 08-08, so the computed day stands. (A footnote to the Hong Kong Observatory's
+#   tables flags the new moons of 2057-09-28, 2089-09-04 and 2097-08-07 as the uncertain ones.)
 
 
 def computeEvents(offsetSeconds):
