@@ -473,8 +473,9 @@ def case_lunar_range_end(build):
         info = wait_for(probe_on_new_year, 60, "the date did not reach 2101-01-01")
         lunar = label_text(info, LUNAR_LABEL)
         check(lunar == "", f"after the last day the lunar label shows {lunar!r}")
-        pixels = label_pixels(s.screenshot(), origin, LUNAR_LABEL)
-        check(all(p == DESKTOP for p in pixels), "the cleared lunar label still shows pixels")
+        # The label is repainted when its text is set; the screen may show it a moment later.
+        wait_for(lambda: all(p == DESKTOP for p in label_pixels(s.screenshot(), origin, LUNAR_LABEL)),
+                 5, "the cleared lunar label still shows pixels")
         s.save_screenshot("lunar_range_end")
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
 
