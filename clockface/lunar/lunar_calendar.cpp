@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,7 +35,7 @@ constexpr int daysBeforeMonth(std::uint32_t word, int months) {
     return 29 * months + std::popcount(word & ((1u << months) - 1u));
 }
 
-// Day index (0 = 1901-02-19) of the first day of each lunar year, and one past the last year,
+// Day index (0 = 1900-01-31) of the first day of each lunar year, and one past the last year,
 // derived from the month lengths when compiling so that the tables stay the generator's alone.
 constexpr std::array<int, kTableYearCount + 1> kYearStart = [] {
     std::array<int, kTableYearCount + 1> starts{};
@@ -59,27 +60,34 @@ constexpr std::string_view nthCharacter(std::string_view list, int n) {
     return list.substr(static_cast<std::size_t>(n) * 2, 2);
 }
 
-// One pass of the format: every `code` after a % becomes `replacement`. The pass goes on
-// behind each inserted text, and steps over double-byte characters whole so that a trail
-// byte is never read as the start of a code.
-Text replaceCode(std::string_view text, char code, std::string_view replacement) {
-    Text out;
-    out.reserve(text.size() + replacement.size() * 2);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '%' && i + 1 < text.size() && text[i + 1] == code) {
-            out.append(replacement);
-            i += 2;
-        } else if (isGbkLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
-            out.append(text.substr(i, 2));
-            i += 2;
-        } else {
-            out.push_back(c);
-            ++i;
-        }
+void appendMonthName(Text& out, int month, bool isLeapMonth) {
+    if (month < 1 || month > 12) return;
+    if (isLeapMonth) out.append(kLeapPrefix);
+    if (month == 11) {
+        out.append(kEleventhMonth);
+    } else if (month == 12) {
+        out.append(kTwelfthMonth);
+    } else {
+        out.append(nthCharacter(kMonthNumerals, month - 1));
+        out.append(kMonthSuffix);
     }
-    return out;
+}
+
+void appendDayName(Text& out, int day) {
+    if (day == 20) {
+        out.append(kTwentiethDay);
+    } else if (day == 30) {
+        out.append(kThirtiethDay);
+    } else if (day >= 1 && day < 30) {
+        out.append(nthCharacter(kDayTens, (day - 1) / 10));
+        out.append(nthCharacter(kDayUnits, (day - 1) % 10));
+    }
+}
+
+void appendDecimal(Text& out, int value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
 }
 
 }  // namespace
@@ -130,26 +138,15 @@ StemBranch yearStemBranch(const GregorianDate& date) {
 }
 
 Text lunarMonthName(int month, bool isLeapMonth) {
-    std::string_view name;
-    std::string_view numeral;
-    if (month == 11) {
-        name = kEleventhMonth;
-    } else if (month == 12) {
-        name = kTwelfthMonth;
-    } else if (month >= 1 && month <= 10) {
-        numeral = nthCharacter(kMonthNumerals, month - 1);
-        name = kMonthSuffix;
-    } else {
-        return Text{};
-    }
-    return concatTexts({isLeapMonth ? kLeapPrefix : std::string_view{}, numeral, name});
+    Text name;
+    appendMonthName(name, month, isLeapMonth);
+    return name;
 }
 
 Text lunarDayName(int day) {
-    if (day == 20) return Text(kTwentiethDay);
-    if (day == 30) return Text(kThirtiethDay);
-    if (day < 1 || day > 30) return Text{};
-    return concatTexts({nthCharacter(kDayTens, (day - 1) / 10), nthCharacter(kDayUnits, (day - 1) % 10)});
+    Text name;
+    appendDayName(name, day);
+    return name;
 }
 
 Text zodiacName(int branch) {
@@ -157,21 +154,49 @@ Text zodiacName(int branch) {
     return Text(nthCharacter(kZodiacAnimals, branch));
 }
 
+// The rule is seven passes over the text, one per code in the order Y S M D y m d, each going
+// on behind what it inserts and stepping over double-byte characters whole. One pass over the
+// format gives the same text: every replacement is whole characters beginning with a digit or
+// a lead byte, so it never completes a code with the bytes around it, and a later pass reads
+// the original bytes after it in the same character steps as the first pass did.
 Text formatLunarText(const GregorianDate& date, std::string_view format) {
+    if (format.empty()) format = kDefaultLunarFormat;
     const LunarDate lunar = toLunarDate(date);
     const StemBranch year = yearStemBranch(date);
-    const Text stemBranch =
-        concatTexts({nthCharacter(kHeavenlyStems, year.stem), nthCharacter(kEarthlyBranches, year.branch)});
 
-    // The passes run in this fixed order; each sees the text the previous ones left.
-    Text text(format.empty() ? kDefaultLunarFormat : format);
-    text = replaceCode(text, 'Y', stemBranch);
-    text = replaceCode(text, 'S', zodiacName(year.branch));
-    text = replaceCode(text, 'M', lunarMonthName(lunar.month, lunar.isLeapMonth));
-    text = replaceCode(text, 'D', lunarDayName(lunar.day));
-    text = replaceCode(text, 'y', decimalText(date.year));
-    text = replaceCode(text, 'm', decimalText(date.month));
-    text = replaceCode(text, 'd', decimalText(date.day));
+    Text text;
+    text.reserve(format.size() * 3);  // room for the longest names, so one allocation will do
+    std::size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i];
+        if (c == '%' && i + 1 < format.size()) {
+            bool replaced = true;
+            switch (format[i + 1]) {
+                case 'Y':
+                    text.append(nthCharacter(kHeavenlyStems, year.stem));
+                    text.append(nthCharacter(kEarthlyBranches, year.branch));
+                    break;
+                case 'S': text.append(nthCharacter(kZodiacAnimals, year.branch)); break;
+                case 'M': appendMonthName(text, lunar.month, lunar.isLeapMonth); break;
+                case 'D': appendDayName(text, lunar.day); break;
+                case 'y': appendDecimal(text, date.year); break;
+                case 'm': appendDecimal(text, date.month); break;
+                case 'd': appendDecimal(text, date.day); break;
+                default: replaced = false;
+            }
+            if (replaced) {
+                i += 2;
+                continue;
+            }
+        }
+        if (isGbkLeadByte(static_cast<unsigned char>(c)) && i + 1 < format.size()) {
+            text.append(format.substr(i, 2));
+            i += 2;
+        } else {
+            text.push_back(c);
+            ++i;
+        }
+    }
     return text;
 }
 
@@ -180,8 +205,11 @@ LunarCalendar::LunarCalendar(const DateTime& creationTime) { setDateTime(creatio
 void LunarCalendar::setDateTime(const DateTime& dateTime) {
     // The time of day is dropped: only the calendar date decides the text.
     const GregorianDate date{dateTime.year, dateTime.month, dateTime.day};
-    if (!isInLunarRange(date)) return;
-    currentDate_ = date;
+    if (isInLunarRange(date)) {
+        currentDate_ = date;
+    } else {
+        currentDate_.reset();
+    }
     render();
 }
 
@@ -191,7 +219,7 @@ void LunarCalendar::setFormatText(std::string_view format) {
 }
 
 void LunarCalendar::render() {
-    if (currentDate_) renderedText_ = formatLunarText(*currentDate_, formatText_);
+    renderedText_ = currentDate_ ? formatLunarText(*currentDate_, formatText_) : Text{};
 }
 
 }  // namespace deskclock

@@ -1,5 +1,5 @@
 // The lunar calendar date box: turns a Gregorian date and a format into the lunar date text.
-// Pure code over compact constant tables; valid from 1901-02-19 to 2048-12-31.
+// Pure code over compact constant tables; valid from 1900-01-31 to 2100-12-31.
 #pragma once
 
 #include <optional>
@@ -30,8 +30,9 @@ struct StemBranch {
     friend bool operator==(const StemBranch&, const StemBranch&) = default;
 };
 
-inline constexpr GregorianDate kFirstLunarDate{1901, 2, 19};
-inline constexpr GregorianDate kLastLunarDate{2048, 12, 31};
+// The first day of lunar year 1900 (庚子) and the last day the tables reach.
+inline constexpr GregorianDate kFirstLunarDate{1900, 1, 31};
+inline constexpr GregorianDate kLastLunarDate{2100, 12, 31};
 
 bool isInLunarRange(const GregorianDate& date);
 
@@ -41,16 +42,19 @@ StemBranch yearStemBranch(const GregorianDate& date);
 Text lunarMonthName(int month, bool isLeapMonth);
 Text lunarDayName(int day);
 Text zodiacName(int branch);
-// The format's seven codes replaced pass by pass; an empty format means the default one.
+// The format's seven codes replaced as seven passes in a fixed order would replace them, built
+// in one pass over the format; an empty format means the default one.
 Text formatLunarText(const GregorianDate& date, std::string_view format);
 
 class LunarCalendar {
 public:
-    // No date yet: the layout's zero date is outside the range.
+    // No date yet (and an empty text): the layout's zero date is outside the range.
     LunarCalendar() = default;
     // Takes the local date of `creationTime` (the system clock at creation) if in range.
     explicit LunarCalendar(const DateTime& creationTime);
 
+    // A date in the range becomes the current date. A date outside it leaves no date and an
+    // empty text: the tables say nothing about it, and an older date's text would be wrong.
     void setDateTime(const DateTime& dateTime);
     void setFormatText(std::string_view format);
     Text lunarText() const { return renderedText_; }

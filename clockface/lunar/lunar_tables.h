@@ -2,8 +2,8 @@
 // Regenerate: python3 tools/lunar/generate_tables.py
 // Check:      python3 tools/lunar/generate_tables.py --check
 //
-// The Chinese calendar for the lunar years 1901..2048 and the Start of Spring of the
-// Gregorian years 1901..2048, computed from new moons and the Sun's apparent longitude
+// The Chinese calendar for the lunar years 1900..2100 and the Start of Spring of the
+// Gregorian years 1900..2100, computed from new moons and the Sun's apparent longitude
 // (VSOP87D, Meeus' new moon series, IAU 1980 nutation, Espenak-Meeus Delta T) in China
 // Standard Time (UTC+8): a month begins on the day of a new moon, the month holding the
 // winter solstice is month 11, and in a year from one month 11 to the next with 13 months
@@ -16,13 +16,14 @@
 
 namespace deskclock {
 
-inline constexpr int kFirstTableYear = 1901;
-inline constexpr int kTableYearCount = 148;
+inline constexpr int kFirstTableYear = 1900;
+inline constexpr int kTableYearCount = 201;
 
 // One word per lunar year from kFirstTableYear. Bit i is set when the year's month i
 // (0-based, in order of occurrence, a leap month directly after the month it repeats) has
 // 30 days and clear when it has 29; bits 13..16 hold the leap month's number, 0 for none.
 inline constexpr std::array<std::uint32_t, kTableYearCount> kLunarYearTable{{
+    0x116D2,  // 1900: 29 30 29 29 30 29 30 30 29 30 30 29 30 (384 days) leap 8
     0x00752,  // 1901: 29 30 29 29 30 29 30 29 30 30 30 29 (354 days)
     0x00EA5,  // 1902: 30 29 30 29 29 30 29 30 29 30 30 30 (355 days)
     0x0B64A,  // 1903: 29 30 29 30 29 29 30 29 29 30 30 29 30 (383 days) leap 5
@@ -171,44 +172,104 @@ inline constexpr std::array<std::uint32_t, kTableYearCount> kLunarYearTable{{
     0x00A55,  // 2046: 30 29 30 29 30 29 30 29 29 30 29 30 (354 days)
     0x0B4AD,  // 2047: 30 29 30 30 29 30 29 30 29 29 30 29 30 (384 days) leap 5
     0x004B6,  // 2048: 29 30 30 29 30 30 29 30 29 29 30 29 (354 days)
+    0x005B5,  // 2049: 30 29 30 29 30 30 29 30 30 29 30 29 (355 days)
+    0x06DAA,  // 2050: 29 30 29 30 29 30 29 30 30 29 30 30 29 (384 days) leap 3
+    0x00EC9,  // 2051: 30 29 29 30 29 29 30 30 29 30 30 30 (355 days)
+    0x11E92,  // 2052: 29 30 29 29 30 29 29 30 29 30 30 30 30 (384 days) leap 8
+    0x00E92,  // 2053: 29 30 29 29 30 29 29 30 29 30 30 30 (354 days)
+    0x00D26,  // 2054: 29 30 30 29 29 30 29 29 30 29 30 30 (354 days)
+    0x0CA56,  // 2055: 29 30 30 29 30 29 30 29 29 30 29 30 29 (383 days) leap 6
+    0x00A57,  // 2056: 30 30 30 29 30 29 30 29 29 30 29 30 (355 days)
+    0x004D6,  // 2057: 29 30 30 29 30 29 30 30 29 29 30 29 (354 days)
+    0x086D5,  // 2058: 30 29 30 29 30 29 30 30 29 30 30 29 29 (384 days) leap 4
+    0x00755,  // 2059: 30 29 30 29 30 29 30 29 30 30 30 29 (355 days)
+    0x00749,  // 2060: 30 29 29 30 29 29 30 29 30 30 30 29 (354 days)
+    0x06E93,  // 2061: 30 30 29 29 30 29 29 30 29 30 30 30 29 (384 days) leap 3
+    0x00693,  // 2062: 30 30 29 29 30 29 29 30 29 30 30 29 (354 days)
+    0x0F52B,  // 2063: 30 30 29 30 29 30 29 29 30 29 30 29 30 (384 days) leap 7
+    0x0052B,  // 2064: 30 30 29 30 29 30 29 29 30 29 30 29 (354 days)
+    0x00A5B,  // 2065: 30 30 29 30 30 29 30 29 29 30 29 30 (355 days)
+    0x0B55A,  // 2066: 29 30 29 30 30 29 30 29 30 29 30 29 30 (384 days) leap 5
+    0x0056A,  // 2067: 29 30 29 30 29 30 30 29 30 29 30 29 (354 days)
+    0x00B65,  // 2068: 30 29 30 29 29 30 30 29 30 30 29 30 (355 days)
+    0x0974A,  // 2069: 29 30 29 30 29 29 30 29 30 30 30 29 30 (384 days) leap 4
+    0x00B4A,  // 2070: 29 30 29 30 29 29 30 29 30 30 29 30 (354 days)
+    0x11A95,  // 2071: 30 29 30 29 30 29 29 30 29 30 29 30 30 (384 days) leap 8
+    0x00A95,  // 2072: 30 29 30 29 30 29 29 30 29 30 29 30 (354 days)
+    0x0052D,  // 2073: 30 29 30 30 29 30 29 29 30 29 30 29 (354 days)
+    0x0CAAD,  // 2074: 30 29 30 30 29 30 29 30 29 30 29 30 29 (384 days) leap 6
+    0x00AB5,  // 2075: 30 29 30 29 30 30 29 30 29 30 29 30 (355 days)
+    0x005AA,  // 2076: 29 30 29 30 29 30 29 30 30 29 30 29 (354 days)
+    0x08BA5,  // 2077: 30 29 30 29 29 30 29 30 30 30 29 30 29 (384 days) leap 4
+    0x00DA5,  // 2078: 30 29 30 29 29 30 29 30 30 29 30 30 (355 days)
+    0x00D4A,  // 2079: 29 30 29 30 29 29 30 29 30 29 30 30 (354 days)
+    0x07C95,  // 2080: 30 29 30 29 30 29 29 30 29 29 30 30 30 (384 days) leap 3
+    0x00C96,  // 2081: 29 30 30 29 30 29 29 30 29 29 30 30 (354 days)
+    0x0F94E,  // 2082: 29 30 30 30 29 29 30 29 30 29 29 30 30 (384 days) leap 7
+    0x00556,  // 2083: 29 30 30 29 30 29 30 29 30 29 30 29 (354 days)
+    0x00AB5,  // 2084: 30 29 30 29 30 30 29 30 29 30 29 30 (355 days)
+    0x0B5B2,  // 2085: 29 30 29 29 30 30 29 30 30 29 30 29 30 (384 days) leap 5
+    0x006D2,  // 2086: 29 30 29 29 30 29 30 30 29 30 30 29 (354 days)
+    0x00EA5,  // 2087: 30 29 30 29 29 30 29 30 29 30 30 30 (355 days)
+    0x08E4A,  // 2088: 29 30 29 30 29 29 30 29 29 30 30 30 29 (383 days) leap 4
+    0x0068B,  // 2089: 30 30 29 30 29 29 29 30 29 30 30 29 (354 days)
+    0x10C97,  // 2090: 30 30 30 29 30 29 29 30 29 29 30 30 29 (384 days) leap 8
+    0x004AB,  // 2091: 30 30 29 30 29 30 29 30 29 29 30 29 (354 days)
+    0x0055B,  // 2092: 30 30 29 30 30 29 30 29 30 29 30 29 (355 days)
+    0x0CAD6,  // 2093: 29 30 30 29 30 29 30 30 29 30 29 30 29 (384 days) leap 6
+    0x00B6A,  // 2094: 29 30 29 30 29 30 30 29 30 30 29 30 (355 days)
+    0x00752,  // 2095: 29 30 29 29 30 29 30 29 30 30 30 29 (354 days)
+    0x09725,  // 2096: 30 29 30 29 29 30 29 29 30 30 30 29 30 (384 days) leap 4
+    0x00B45,  // 2097: 30 29 30 29 29 29 30 29 30 30 29 30 (354 days)
+    0x00A8B,  // 2098: 30 30 29 30 29 29 29 30 29 30 29 30 (354 days)
+    0x0549B,  // 2099: 30 30 29 30 30 29 29 30 29 29 30 29 30 (384 days) leap 2
+    0x004AB,  // 2100: 30 30 29 30 29 30 29 30 29 29 30 29 (354 days)
 }};
 
 // The day of February on which the Start of Spring (the Sun at 315 deg) falls at UTC+8,
 // for each Gregorian year from kFirstTableYear.
 inline constexpr std::array<std::uint8_t, kTableYearCount> kSpringStartDay{{
-    4, 5, 5, 5, 4, 5, 5, 5, 4, 5,  // 1901..
-    5, 5, 4, 4, 5, 5, 4, 4, 5, 5,  // 1911..
-    4, 4, 5, 5, 4, 4, 5, 5, 4, 4,  // 1921..
-    5, 5, 4, 4, 5, 5, 4, 4, 5, 5,  // 1931..
-    4, 4, 5, 5, 4, 4, 4, 5, 4, 4,  // 1941..
-    4, 5, 4, 4, 4, 5, 4, 4, 4, 5,  // 1951..
-    4, 4, 4, 5, 4, 4, 4, 5, 4, 4,  // 1961..
-    4, 5, 4, 4, 4, 5, 4, 4, 4, 5,  // 1971..
-    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,  // 1981..
-    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,  // 1991..
-    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,  // 2001..
-    4, 4, 4, 4, 4, 4, 3, 4, 4, 4,  // 2011..
-    3, 4, 4, 4, 3, 4, 4, 4, 3, 4,  // 2021..
-    4, 4, 3, 4, 4, 4, 3, 4, 4, 4,  // 2031..
-    3, 4, 4, 4, 3, 4, 4, 4,  // 2041..
+    4, 4, 5, 5, 5, 4, 5, 5, 5, 4,  // 1900..
+    5, 5, 5, 4, 4, 5, 5, 4, 4, 5,  // 1910..
+    5, 4, 4, 5, 5, 4, 4, 5, 5, 4,  // 1920..
+    4, 5, 5, 4, 4, 5, 5, 4, 4, 5,  // 1930..
+    5, 4, 4, 5, 5, 4, 4, 4, 5, 4,  // 1940..
+    4, 4, 5, 4, 4, 4, 5, 4, 4, 4,  // 1950..
+    5, 4, 4, 4, 5, 4, 4, 4, 5, 4,  // 1960..
+    4, 4, 5, 4, 4, 4, 5, 4, 4, 4,  // 1970..
+    5, 4, 4, 4, 4, 4, 4, 4, 4, 4,  // 1980..
+    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,  // 1990..
+    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,  // 2000..
+    4, 4, 4, 4, 4, 4, 4, 3, 4, 4,  // 2010..
+    4, 3, 4, 4, 4, 3, 4, 4, 4, 3,  // 2020..
+    4, 4, 4, 3, 4, 4, 4, 3, 4, 4,  // 2030..
+    4, 3, 4, 4, 4, 3, 4, 4, 4, 3,  // 2040..
+    3, 4, 4, 3, 3, 4, 4, 3, 3, 4,  // 2050..
+    4, 3, 3, 4, 4, 3, 3, 4, 4, 3,  // 2060..
+    3, 4, 4, 3, 3, 4, 4, 3, 3, 4,  // 2070..
+    4, 3, 3, 3, 4, 3, 3, 3, 4, 3,  // 2080..
+    3, 3, 4, 3, 3, 3, 4, 3, 3, 3,  // 2090..
+    4,  // 2100..
 }};
 
-// Almanac exceptions (before 1929), where the published almanac is followed:
-//   month 10 of 1914 begins 1914-11-17: new moon 1914-11-18 00:01:43 UTC+8,
-//     1914-11-17 23:47:23 Beijing mean time; the almanac of that year was reckoned in Beijing mean time.
-//   lunar new year 1916 is 1916-02-03: new moon 1916-02-04 00:05:16 UTC+8,
-//     1916-02-03 23:50:56 Beijing mean time; the almanac of that year was reckoned in Beijing mean time.
-//   month 10 of 1920 begins 1920-11-10: new moon 1920-11-11 00:04:50 UTC+8,
-//     1920-11-10 23:50:30 Beijing mean time; the almanac of that year was reckoned in Beijing mean time.
+// Named exceptions, where the published calendars are followed:
+//   month 10 of 1914 begins 1914-11-17: new moon 1914-11-18 00:01:43 UTC+8
+//     (1914-11-17 23:47:23 Beijing mean time); the almanac of that year was reckoned in Beijing mean time.
+//   lunar new year 1916 is 1916-02-03: new moon 1916-02-04 00:05:16 UTC+8
+//     (1916-02-03 23:50:56 Beijing mean time); the almanac of that year was reckoned in Beijing mean time.
+//   month 10 of 1920 begins 1920-11-10: new moon 1920-11-11 00:04:50 UTC+8
+//     (1920-11-10 23:50:30 Beijing mean time); the almanac of that year was reckoned in Beijing mean time.
+//   month 9 of 2057 begins 2057-09-29: new moon 2057-09-28 23:59:58 UTC+8
+//     (-2 s from midnight); Delta T decides the day; lunar-javascript, ICU and the widely copied table have the later day.
 //
 // Events within ten minutes of midnight at UTC+8, and whether their side of midnight
 // changes the tables:
 //   1906-04-24 00:06:31  +391s  new moon               decides the tables
 //   1913-09-23 23:52:51  -429s  principal term 180 deg no effect on the tables
-//   1914-11-18 00:01:43  +103s  new moon               almanac exception: the month begins the day before
-//   1916-02-04 00:05:16  +316s  new moon               almanac exception: the month begins the day before
+//   1914-11-18 00:01:43  +103s  new moon               named exception: the month begins the day before
+//   1916-02-04 00:05:16  +316s  new moon               named exception: the month begins the day before
 //   1917-05-21 23:58:38   -82s  principal term 60 deg  no effect on the tables
-//   1920-11-11 00:04:50  +290s  new moon               almanac exception: the month begins the day before
+//   1920-11-11 00:04:50  +290s  new moon               named exception: the month begins the day before
 //   1923-02-19 23:59:48   -12s  principal term 330 deg no effect on the tables
 //   1924-03-05 23:57:29  -151s  new moon               decides the tables
 //   1928-06-22 00:06:30  +390s  principal term 90 deg  no effect on the tables
@@ -258,5 +319,24 @@ inline constexpr std::array<std::uint8_t, kTableYearCount> kSpringStartDay{{
 //   2042-07-23 00:06:05  +365s  principal term 120 deg no effect on the tables
 //   2045-04-19 23:52:37  -443s  principal term 30 deg  no effect on the tables
 //   2048-06-20 23:53:42  -378s  principal term 90 deg  no effect on the tables
+//   2051-03-20 23:58:52   -68s  principal term 0 deg   no effect on the tables
+//   2054-12-22 00:09:35  +575s  principal term 270 deg no effect on the tables
+//   2056-05-15 00:06:03  +363s  new moon               decides the tables
+//   2057-09-28 23:59:58    -2s  new moon               named exception: the month begins the day after
+//   2059-02-19 00:04:53  +293s  principal term 330 deg no effect on the tables
+//   2060-09-24 23:53:10  -410s  new moon               decides the tables
+//   2070-03-12 23:51:58  -482s  new moon               decides the tables
+//   2082-01-20 00:05:24  +324s  principal term 300 deg no effect on the tables
+//   2082-07-25 23:54:07  -353s  new moon               decides the tables
+//   2083-02-03 23:57:56  -124s  start of spring        decides the tables
+//   2084-03-19 23:59:02   -58s  principal term 0 deg   no effect on the tables
+//   2087-12-22 00:08:07  +487s  principal term 270 deg no effect on the tables
+//   2089-09-04 23:57:36  -144s  new moon               decides the tables
+//   2089-10-23 00:05:00  +300s  principal term 210 deg no effect on the tables
+//   2092-02-19 00:05:37  +337s  principal term 330 deg no effect on the tables
+//   2097-08-07 23:59:40   -20s  new moon               decides the tables
+//   2098-08-26 23:52:25  -455s  new moon               decides the tables
+//   2099-05-21 00:07:56  +476s  principal term 60 deg  no effect on the tables
+//   2101-06-27 00:05:01  +301s  new moon               no effect on the tables
 
 }  // namespace deskclock

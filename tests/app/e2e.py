@@ -28,6 +28,7 @@ LUNAR_LABEL = (121, 53, 154, 24)
 # Added to every display number of the tests, so that two test runs on one machine (two work
 # trees, say) never share a display.
 DISPLAY_OFFSET = int(os.environ.get("DESKCLOCK_DISPLAY_OFFSET", "0"))
+FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 WEEKDAYS = ["星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"]  # Monday first
 
 
@@ -50,8 +51,14 @@ def run(args, **kwargs):
 class Session:
     """A virtual display of one size with a Wine server bound to it, and the clock's folder."""
 
-    def __init__(self, build, screen=(1920, 1080), display=88):
+    def __init__(self, build, screen=(1920, 1080), display=88, fake_time=None):
         self.build = build
+        # A local date-time for the Wine server, the clock and the probe to start at. Each
+        # runs under libfaketime with the same offset from the real clock, so they agree on
+        # the time; only the wall clock is faked (Wine needs a real monotonic clock), and
+        # dates before 1970 stall Wine.
+        self.fake_time = fake_time
+        self.saved_environment = {}
         self.screen = screen
         self.display = f":{display + DISPLAY_OFFSET}"
         self.folder = tempfile.mkdtemp(prefix="clock-e2e-")
@@ -69,6 +76,10 @@ class Session:
             if run(["xdpyinfo"]).returncode == 0:
                 break
             time.sleep(0.05)
+        if self.fake_time:
+            offset = round(self.fake_time.timestamp() - time.time())
+            self.set_environment(LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME=f"{offset:+d}",
+                                 FAKETIME_DONT_FAKE_MONOTONIC="1")
         self.restart_wine()
         # After Wine's start: a desktop colour for the see-through background to show.
         run(["xsetroot", "-solid", "#%02X%02X%02X" % DESKTOP])
@@ -83,11 +94,21 @@ class Session:
             os.environ["DISPLAY"] = self.saved_display
         else:
             os.environ.pop("DISPLAY", None)
+        for name, value in self.saved_environment.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
         # Hand the Wine server back to the session's own display for the tests that follow.
         self.restart_wine()
         self.xvfb.kill()
         self.xvfb.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def set_environment(self, **values):
+        for name, value in values.items():
+            self.saved_environment.setdefault(name, os.environ.get(name))
+            os.environ[name] = value
 
     @staticmethod
     def restart_wine():
@@ -172,8 +193,12 @@ class Session:
 
 
 def wait_until(condition, timeout, message):
+    """Polls `condition` until it gives a true value, which it returns; fails after `timeout` s."""
     deadline = time.time() + timeout
-    while not condition():
+    while True:
+        value = condition()
+        if value:
+            return value
         check(time.time() < deadline, message)
         time.sleep(0.1)
 
@@ -523,6 +548,43 @@ def case_second_start(build):
               "Escape did not end the centred clock with code 0")
         check(s.close_with(second, windows[0], ["Escape"], click_at=(1627 + 100, 943 + 46)) == 0,
               "Escape did not end the corner clock with code 0")
+
+
+def case_lunar_range_end(build):
+    """The last day of the lunar tables, 2100-12-31, shows its lunar date; at midnight the line
+    clears rather than keep a stale date, and a clock started after the range shows an empty
+    lunar line, not the layout's placeholder date."""
+    # Time enough before midnight for Wine to start and the clock to show the last day.
+    start = datetime.datetime(2100, 12, 31, 23, 59, 30)
+    with Session(build, fake_time=start) as s:
+        process, window = s.start_clock()
+        info = s.probe()
+        check(label_text(info, DATE_LABEL) == "2100-12-31", f"date {label_text(info, DATE_LABEL)!r}")
+        lunar = label_text(info, LUNAR_LABEL)
+        check(lunar == "庚申年(猴)腊月初一", f"lunar label on 2100-12-31 shows {lunar!r}")
+        origin = window_origin(info)
+        check(WHITE in label_pixels(s.screenshot(), origin, LUNAR_LABEL), "no lunar text on screen")
+        s.save_screenshot("lunar_last_day")
+
+        def probe_on_new_year():
+            found = s.probe()
+            return found if label_text(found, DATE_LABEL) == "2101-01-01" else None
+
+        info = wait_until(probe_on_new_year, 60, "the date did not reach 2101-01-01")
+        lunar = label_text(info, LUNAR_LABEL)
+        check(lunar == "", f"after the last day the lunar label shows {lunar!r}")
+        # The label is repainted when its text is set; the screen may show it a moment later.
+        wait_until(lambda: all(p == DESKTOP for p in label_pixels(s.screenshot(), origin, LUNAR_LABEL)),
+                 5, "the cleared lunar label still shows pixels")
+        s.save_screenshot("lunar_range_end")
+        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+
+        process, window = s.start_clock()  # started on 2101-01-01
+        info = s.probe()
+        check(label_text(info, DATE_LABEL) == "2101-01-01", f"date {label_text(info, DATE_LABEL)!r}")
+        lunar = label_text(info, LUNAR_LABEL)
+        check(lunar == "", f"started after the range the lunar label shows {lunar!r}")
+        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
 
 
 def run_case(cases, name, *args):

@@ -116,18 +116,58 @@ TEST(ClockTick, EachTextComesFromAReadingOfItsOwn) {
     EXPECT_EQ(face.date.shown, "2024-03-10");
 }
 
-TEST(ClockTick, AnEmptyLunarTextLeavesTheLunarLabelAndFormatAlone) {
-    // Outside the calendar's range the box takes no date and its text stays empty.
-    FakeFace face;
-    face.lunar.shown = "creation text";
-    face.clock.current = at(1900, 1, 1, 8, 0, 0, 2);
-    face.tick.onTick();
+// Outside the calendar's range the box has no date: the first tick clears the layout's
+// placeholder date once, and later ticks write nothing more.
+TEST(ClockTick, OutsideTheRangeTheFirstTickClearsThePlaceholderOnce) {
+    for (const DateTime start : {at(1900, 1, 30, 8, 0, 0, 3), at(2101, 1, 1, 8, 0, 0, 7)}) {
+        SCOPED_TRACE(start.year);
+        FakeFace face;
+        face.calendar = LunarCalendar(start);  // created on the clock's date, as the window does
+        ASSERT_EQ(face.lunar.shown, kLunarLabelInitialText);
+        face.clock.current = start;
+        face.tick.onTick();
+        face.clock.current.second = 1;
+        face.tick.onTick();
 
-    EXPECT_EQ(face.lunar.writes, 0);
-    EXPECT_EQ(face.lunar.shown, "creation text");
-    EXPECT_TRUE(face.calendar.formatText().empty());
-    EXPECT_TRUE(face.tick.cache().lastLunarText.empty());
-    EXPECT_EQ(face.date.shown, "1900-01-01");
+        EXPECT_EQ(face.lunar.writes, 1);
+        EXPECT_TRUE(face.lunar.shown.empty());
+        EXPECT_TRUE(face.tick.cache().lastLunarText.empty());
+        EXPECT_EQ(face.date.shown, dateTextOf(start));
+    }
+}
+
+// Across either end of the range, at midnight: the text of the last day in the range clears on
+// the first day after it, and the first day in the range shows at once.
+TEST(ClockTick, CrossingAnEndOfTheRangeAtMidnight) {
+    struct Case {
+        DateTime before, after;
+        bool showsAfter;
+    };
+    const Case cases[] = {
+        {at(2100, 12, 31, 23, 59, 59, 6), at(2101, 1, 1, 0, 0, 0, 7), false},
+        {at(1900, 1, 30, 23, 59, 59, 3), at(1900, 1, 31, 0, 0, 0, 4), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after.year);
+        FakeFace face;
+        face.calendar = LunarCalendar(c.before);
+        face.clock.current = c.before;
+        face.tick.onTick();
+        const Text before = face.lunar.shown;
+        face.clock.current = c.after;
+        face.tick.onTick();
+        face.clock.current.second = 1;
+        face.tick.onTick();
+
+        EXPECT_EQ(face.lunar.writes, 2);
+        EXPECT_EQ(before.empty(), c.showsAfter);
+        if (c.showsAfter) {
+            EXPECT_EQ(face.lunar.shown, formatLunarText({1900, 1, 31}, kLunarLabelFormat));
+        } else {
+            EXPECT_TRUE(face.lunar.shown.empty());
+        }
+        EXPECT_EQ(face.tick.cache().lastLunarText, face.lunar.shown);
+    }
 }
 
 TEST(ClockTick, TheCacheHoldsWhatTheLabelGivesBack) {

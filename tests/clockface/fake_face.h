@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "clockface/clock_tick.h"
+#include "clockface/face_texts.h"
 
 namespace deskclock::testing {
 
@@ -26,6 +27,9 @@ public:
 
 class FakeLabel final : public TextLabel {
 public:
+    FakeLabel() = default;
+    explicit FakeLabel(std::string_view initialText) : shown(initialText) {}
+
     Text shown;
     int writes = 0;
 
@@ -38,7 +42,8 @@ public:
 
 struct FakeFace {
     FakeClock clock;
-    FakeLabel time, weekday, date, lunar;
+    FakeLabel time, weekday, date;
+    FakeLabel lunar{kLunarLabelInitialText};  // as the layout creates it
     LunarCalendar calendar;
     ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar};
 };

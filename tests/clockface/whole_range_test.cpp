@@ -48,24 +48,27 @@ void stepOneDay(DateTime& now) {
     now.weekday = now.weekday % 7 + 1;
 }
 
-TEST(ClockTickWholeRange, EveryDayFrom1901To2049) {
-    constexpr sys_days kStart = 1901y / February / 17;
-    constexpr sys_days kEnd = 2049y / January / 3;
-    constexpr sys_days kFirstInRange = 1901y / February / 19;
-    constexpr sys_days kLastInRange = 2048y / December / 31;
+TEST(ClockTickWholeRange, EveryDayFrom1900To2101) {
+    constexpr sys_days kStart = 1900y / January / 29;
+    constexpr sys_days kEnd = 2101y / January / 3;
+    constexpr sys_days kFirstInRange = 1900y / January / 31;
+    constexpr sys_days kLastInRange = 2100y / December / 31;
 
-    testing::FakeFace face;
-    DateTime today{1901, 2, 17, 0, 0, 0, 1};  // a Sunday
+    testing::FakeFace face;  // the lunar label starts with the layout's placeholder date
+    face.calendar = LunarCalendar(DateTime{1900, 1, 29, 0, 0, 0, 2});
+    DateTime today{1900, 1, 29, 0, 0, 0, 2};  // a Monday
     int ticks = 0;
     int daysSoFar = 0;
     int lunarDays = 0;
-    Text lastLunarText;
 
     for (sys_days day = kStart; day <= kEnd; day += days{1}, stepOneDay(today), ++daysSoFar) {
         const year_month_day date{day};
         const std::string dateText = expectedDateText(date);
         const bool inRange = day >= kFirstInRange && day <= kLastInRange;
         if (inRange) ++lunarDays;
+        // One write clears the placeholder on the first tick, one each day of the range, and
+        // one clears the last day's text on the first day after the range.
+        const int lunarWrites = 1 + lunarDays + (day > kLastInRange ? 1 : 0);
 
         // Around midnight on both sides, and one time of day that wanders over the hours.
         const int n = daysSoFar;
@@ -86,24 +89,20 @@ TEST(ClockTickWholeRange, EveryDayFrom1901To2049) {
             // Every day has a new date and weekday text: each is written once, on its first tick.
             ASSERT_EQ(face.date.writes, daysSoFar + 1) << dateText;
             ASSERT_EQ(face.weekday.writes, daysSoFar + 1) << dateText;
-            ASSERT_EQ(face.lunar.writes, lunarDays) << dateText;
+            ASSERT_EQ(face.lunar.writes, lunarWrites) << dateText;
             if (inRange) {
                 ASSERT_EQ(face.lunar.shown, formatLunarText(GregorianDate{today.year, today.month, today.day},
                                                             kLunarLabelFormat))
                     << dateText;
-            } else if (day > kLastInRange) {
-                ASSERT_EQ(face.lunar.shown, lastLunarText) << dateText;
             } else {
                 ASSERT_TRUE(face.lunar.shown.empty()) << dateText;
             }
         }
-        if (inRange) lastLunarText = face.lunar.shown;
     }
 
+    EXPECT_EQ(lunarDays, 73384);
     EXPECT_EQ(lunarDays, (kLastInRange - kFirstInRange).count() + 1);
-    // 戊辰年(龙)冬月廿七, the text of the last day, stays after it.
-    EXPECT_EQ(face.lunar.shown, "\xCE\xEC\xB3\xBD\xC4\xEA(\xC1\xFA)\xB6\xAC\xD4\xC2\xD8\xA5\xC6\xDF");
-    EXPECT_EQ(face.tick.cache().lastLunarText, face.lunar.shown);
+    EXPECT_TRUE(face.tick.cache().lastLunarText.empty());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ if (which === 'solarlunar') {
   };
 }
 const lines = [];
-for (let t = Date.UTC(1901, 1, 19); t <= Date.UTC(2048, 11, 31); t += 86400000) {
+for (let t = Date.UTC(1900, 0, 31); t <= Date.UTC(2100, 11, 31); t += 86400000) {
   const date = new Date(t);
   const y = date.getUTCFullYear(), m = date.getUTCMonth() + 1, d = date.getUTCDate();
   lines.push([y, m, d, ...lunarOf(y, m, d)].join(' '));

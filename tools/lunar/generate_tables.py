@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Computes the Chinese calendar tables of the clock and writes clockface/lunar/lunar_tables.h.
 
-The tables hold, for each lunar year 1901..2048, the lengths of its months and its leap month,
-and for each Gregorian year 1901..2048 the day of February of the Start of Spring (立春). They
+The tables hold, for each lunar year 1900..2100, the lengths of its months and its leap month,
+and for each Gregorian year 1900..2100 the day of February of the Start of Spring (立春). They
 come from astronomy (tools/lunar/astronomy.py: new moons, the Sun's apparent longitude, Delta T)
 and the calendar's rules (tools/lunar/calendar_rules.py), reckoned in China Standard Time
-(UTC+8), with the few named almanac exceptions below.
+(UTC+8), with the few named exceptions below.
 
   python3 tools/lunar/generate_tables.py            write the header
   python3 tools/lunar/generate_tables.py --check    exit 1 unless the header is exactly the output
@@ -23,39 +23,71 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import astronomy  # noqa: E402
 import calendar_rules as rules  # noqa: E402
 
-FIRST_YEAR = 1901
-LAST_YEAR = 2048
+FIRST_YEAR = 1900
+LAST_YEAR = 2100
 HEADER = "clockface/lunar/lunar_tables.h"
 NEAR_MIDNIGHT_SECONDS = 600
 
 
-class AlmanacException:
-    """A month whose first day in the published almanac differs from the UTC+8 reckoning.
+class NamedException:
+    """A month whose first day in the published calendars differs from the computed one.
 
-    Before 1929 the almanacs were reckoned in Beijing local mean time (UTC+7:45:40). Where a
-    new moon fell in the 14 min 20 s between midnight in Beijing and midnight at UTC+8, the
-    almanac starts the month a day earlier. The generator checks that each exception is just
-    that: a new moon on `computedDay` at UTC+8 that falls on `almanacDay` in Beijing mean time.
+    `computedDay` is the day of the new moon at UTC+8 by this generator, `publishedDay` the
+    day the published calendars begin the month on. `holds(moon)` checks that the exception
+    is what its reason says, so a change to the astronomy that moves the new moon fails the
+    generator instead of keeping a stale exception.
     """
 
-    def __init__(self, name, computedDay, almanacDay, reason):
+    def __init__(self, name, computedDay, publishedDay, reason, holds):
         self.name = name
         self.computedDay = astronomy.daysFromCivil(*computedDay)
-        self.almanacDay = astronomy.daysFromCivil(*almanacDay)
+        self.publishedDay = astronomy.daysFromCivil(*publishedDay)
         self.reason = reason
+        self.holds = holds
 
 
+def _onPublishedDayInBeijingMeanTime(exception, moon):
+    return rules.Event(moon.kind, moon.jde, rules.BEIJING_MEAN_TIME_OFFSET).day == exception.publishedDay
+
+
+# Delta T after 2050 is a forecast. The Espenak-Meeus extrapolation used here is larger than
+# today's trend, and published forecasts differ by tens of seconds by the 2050s and by
+# minutes by 2100, so a new moon this close to midnight has no computed day.
+FORECAST_MARGIN_SECONDS = 60
+
+
+def _withinForecastMargin(exception, moon):
+    seconds = moon.secondsFromMidnight()
+    return (abs(seconds) < FORECAST_MARGIN_SECONDS
+            and exception.publishedDay == moon.day + (1 if seconds < 0 else -1))
+
+
+# Before 1929 the almanacs were reckoned in Beijing local mean time (UTC+7:45:40). Where a
+# new moon fell in the 14 min 20 s between midnight in Beijing and midnight at UTC+8, the
+# almanac starts the month a day earlier.
 _BEIJING_REASON = "the almanac of that year was reckoned in Beijing mean time"
-ALMANAC_EXCEPTIONS = (
-    AlmanacException("month 10 of 1914 begins 1914-11-17", (1914, 11, 18), (1914, 11, 17),
-                     _BEIJING_REASON),
-    AlmanacException("lunar new year 1916 is 1916-02-03", (1916, 2, 4), (1916, 2, 3),
-                     _BEIJING_REASON),
-    AlmanacException("month 10 of 1920 begins 1920-11-10", (1920, 11, 11), (1920, 11, 10),
-                     _BEIJING_REASON),
+_FORECAST_REASON = ("Delta T decides the day; lunar-javascript, ICU and the widely copied "
+                    "table have the later day")
+NAMED_EXCEPTIONS = (
+    NamedException("month 10 of 1914 begins 1914-11-17", (1914, 11, 18), (1914, 11, 17),
+                   _BEIJING_REASON, _onPublishedDayInBeijingMeanTime),
+    NamedException("lunar new year 1916 is 1916-02-03", (1916, 2, 4), (1916, 2, 3),
+                   _BEIJING_REASON, _onPublishedDayInBeijingMeanTime),
+    NamedException("month 10 of 1920 begins 1920-11-10", (1920, 11, 11), (1920, 11, 10),
+                   _BEIJING_REASON, _onPublishedDayInBeijingMeanTime),
+    NamedException("month 9 of 2057 begins 2057-09-29", (2057, 9, 28), (2057, 9, 29),
+                   _FORECAST_REASON, _withinForecastMargin),
 )
-# Not an exception: the new moon at 00:06 UTC+8 on 1906-04-24 is 23:52 on 04-23 in Beijing
-# mean time, but the almanac of 1906 begins month 4 on 04-24, as UTC+8 gives.
+# Not exceptions:
+# - The new moon at 00:06 UTC+8 on 1906-04-24 is 23:52 on 04-23 in Beijing mean time, but the
+#   almanac of 1906 begins month 4 on 04-24, as UTC+8 gives.
+# - 1900 and 1901 (from the first day of lunar year 1900, 1900-01-31): no new moon, principal
+#   term or Start of Spring falls in the Beijing mean time gap, and lunar-javascript, ICU and
+#   the widely copied table agree with UTC+8 on every day.
+# - The new moon at 23:59:40 UTC+8 on 2097-08-07 is also within the forecast margin. Here
+#   lunar-javascript and ICU begin month 7 on 08-07, as computed, and only the widely copied
+#   table has 08-08, so the computed day stands. (A footnote to the Hong Kong Observatory's
+#   tables flags the new moons of 2057-09-28, 2089-09-04 and 2097-08-07 as the uncertain ones.)
 
 
 def computeEvents(offsetSeconds):
@@ -68,14 +100,13 @@ def computeEvents(offsetSeconds):
 
 
 def applyExceptions(moons):
-    """The new moons' days at UTC+8 with the almanac exceptions applied."""
+    """The new moons' days at UTC+8 with the named exceptions applied."""
     days = [m.day for m in moons]
-    for exception in ALMANAC_EXCEPTIONS:
+    for exception in NAMED_EXCEPTIONS:
         moon = next(m for m in moons if m.day == exception.computedDay)
-        beijing = rules.Event(moon.kind, moon.jde, rules.BEIJING_MEAN_TIME_OFFSET)
-        if beijing.day != exception.almanacDay:
-            raise RuntimeError("exception '%s' is not a Beijing mean time day" % exception.name)
-        days[days.index(moon.day)] = exception.almanacDay
+        if not exception.holds(exception, moon):
+            raise RuntimeError("exception '%s' no longer holds" % exception.name)
+        days[days.index(moon.day)] = exception.publishedDay
     return days
 
 
@@ -113,8 +144,8 @@ def selfCheck(words, years):
     if abs(astronomy.trueNewMoonJde(-283) - 2443192.65118) > 1e-5:  # Meeus, example 49.a
         raise RuntimeError("new moon series")
     first = years[FIRST_YEAR][0]
-    if astronomy.civilFromDays(first.start) != (1901, 2, 19):
-        raise RuntimeError("lunar year 1901 must begin on 1901-02-19")
+    if astronomy.civilFromDays(first.start) != (1900, 1, 31):
+        raise RuntimeError("lunar year 1900 must begin on 1900-01-31")
     for year, word in zip(range(FIRST_YEAR, LAST_YEAR + 1), words):
         if yearDays(word) not in (353, 354, 355, 383, 384, 385):
             raise RuntimeError("lunar year %d has %d days" % (year, yearDays(word)))
@@ -134,7 +165,8 @@ def nearMidnightNotes(moons, terms, springs, moonDays, words, spring):
             if event.day not in moonDays:
                 notes.append("%s  %+4ds  %-22s %s" % (
                     event.localText(), round(seconds), event.kind,
-                    "almanac exception: the month begins the day before"))
+                    "named exception: the month begins the day %s" % (
+                        "before" if seconds >= 0 else "after")))
                 continue
             shifted = sorted(otherDay if d == event.day else d for d in moonDays)
             other = buildTables(shifted, terms, springDays)
@@ -205,7 +237,7 @@ def render(words, spring, notes, exceptionNotes):
     for i in range(0, len(spring), 10):
         row = ", ".join(str(d) for d in spring[i:i + 10])
         out.append("    %s,  // %d.." % (row, FIRST_YEAR + i))
-    out += ["}};", "", "// Almanac exceptions (before 1929), where the published almanac is followed:"]
+    out += ["}};", "", "// Named exceptions, where the published calendars are followed:"]
     out += ["//   " + note for note in exceptionNotes]
     out += ["//", "// Events within ten minutes of midnight at UTC+8, and whether their side of midnight"]
     out += ["// changes the tables:"]
@@ -221,11 +253,14 @@ def generate():
     selfCheck(words, years)
     notes = nearMidnightNotes(moons, terms, springs, moonDays, words, spring)
     exceptionNotes = []
-    for exception in ALMANAC_EXCEPTIONS:
+    for exception in NAMED_EXCEPTIONS:
         moon = next(m for m in moons if m.day == exception.computedDay)
-        beijing = rules.Event(moon.kind, moon.jde, rules.BEIJING_MEAN_TIME_OFFSET)
-        exceptionNotes.append("%s: new moon %s UTC+8," % (exception.name, moon.localText()))
-        exceptionNotes.append("  %s Beijing mean time; %s." % (beijing.localText(), exception.reason))
+        exceptionNotes.append("%s: new moon %s UTC+8" % (exception.name, moon.localText()))
+        if exception.holds is _onPublishedDayInBeijingMeanTime:
+            beijing = rules.Event(moon.kind, moon.jde, rules.BEIJING_MEAN_TIME_OFFSET)
+            exceptionNotes.append("  (%s Beijing mean time); %s." % (beijing.localText(), exception.reason))
+        else:
+            exceptionNotes.append("  (%+d s from midnight); %s." % (round(moon.secondsFromMidnight()), exception.reason))
     return render(words, spring, notes, exceptionNotes), notes
 
 

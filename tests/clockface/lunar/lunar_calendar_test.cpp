@@ -44,6 +44,33 @@ TEST(LunarCalendar, ReferencePointsGiveTheirLunarDateAndText) {
     }
 }
 
+// The years the tables reach beyond 1901-02-19 .. 2048-12-31: lunar year 1900 and the lunar
+// dates of 2049 .. 2100, as the published calendars give them (lunar-javascript and the widely
+// copied 1900-2100 table agree on each). 2057-09-28/29 is the named exception of the tables.
+TEST(LunarCalendar, PublishedDatesOf1900AndOf2049To2100) {
+    const ReferencePoint points[] = {
+        {{1900, 1, 31}, {1, false, 1}, "\xBC\xBA\xBA\xA5\xC4\xEA(\xD6\xED)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB"},  // 己亥年(猪)正月初一
+        {{1900, 2, 4}, {1, false, 5}, "\xB8\xFD\xD7\xD3\xC4\xEA(\xCA\xF3)\xD5\xFD\xD4\xC2\xB3\xF5\xCE\xE5"},  // 庚子年(鼠)正月初五
+        {{1900, 9, 24}, {8, true, 1}, "\xB8\xFD\xD7\xD3\xC4\xEA(\xCA\xF3)\xC8\xF2\xB0\xCB\xD4\xC2\xB3\xF5\xD2\xBB"},  // 庚子年(鼠)闰八月初一
+        {{1901, 2, 18}, {12, false, 30}, "\xD0\xC1\xB3\xF3\xC4\xEA(\xC5\xA3)\xC0\xB0\xD4\xC2\xC8\xFD\xCA\xAE"},  // 辛丑年(牛)腊月三十
+        {{2049, 1, 1}, {11, false, 28}, "\xCE\xEC\xB3\xBD\xC4\xEA(\xC1\xFA)\xB6\xAC\xD4\xC2\xD8\xA5\xB0\xCB"},  // 戊辰年(龙)冬月廿八
+        {{2049, 2, 2}, {1, false, 1}, "\xCE\xEC\xB3\xBD\xC4\xEA(\xC1\xFA)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB"},  // 戊辰年(龙)正月初一
+        {{2049, 2, 3}, {1, false, 2}, "\xBC\xBA\xCB\xC8\xC4\xEA(\xC9\xDF)\xD5\xFD\xD4\xC2\xB3\xF5\xB6\xFE"},  // 己巳年(蛇)正月初二
+        {{2050, 4, 21}, {3, true, 1}, "\xB8\xFD\xCE\xE7\xC4\xEA(\xC2\xED)\xC8\xF2\xC8\xFD\xD4\xC2\xB3\xF5\xD2\xBB"},  // 庚午年(马)闰三月初一
+        {{2057, 9, 28}, {8, false, 30}, "\xB6\xA1\xB3\xF3\xC4\xEA(\xC5\xA3)\xB0\xCB\xD4\xC2\xC8\xFD\xCA\xAE"},  // 丁丑年(牛)八月三十
+        {{2057, 9, 29}, {9, false, 1}, "\xB6\xA1\xB3\xF3\xC4\xEA(\xC5\xA3)\xBE\xC5\xD4\xC2\xB3\xF5\xD2\xBB"},  // 丁丑年(牛)九月初一
+        {{2099, 3, 22}, {2, true, 1}, "\xBC\xBA\xCE\xB4\xC4\xEA(\xD1\xF2)\xC8\xF2\xB6\xFE\xD4\xC2\xB3\xF5\xD2\xBB"},  // 己未年(羊)闰二月初一
+        {{2100, 2, 8}, {12, false, 30}, "\xB8\xFD\xC9\xEA\xC4\xEA(\xBA\xEF)\xC0\xB0\xD4\xC2\xC8\xFD\xCA\xAE"},  // 庚申年(猴)腊月三十
+        {{2100, 2, 9}, {1, false, 1}, "\xB8\xFD\xC9\xEA\xC4\xEA(\xBA\xEF)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB"},  // 庚申年(猴)正月初一
+        {{2100, 12, 31}, {12, false, 1}, "\xB8\xFD\xC9\xEA\xC4\xEA(\xBA\xEF)\xC0\xB0\xD4\xC2\xB3\xF5\xD2\xBB"},  // 庚申年(猴)腊月初一
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(::testing::Message() << p.date.year << "-" << p.date.month << "-" << p.date.day);
+        EXPECT_EQ(toLunarDate(p.date), p.lunar);
+        EXPECT_EQ(formatLunarText(p.date, kLabelFormat), p.text);
+    }
+}
+
 // Each lunar new year is month 1, day 1, and the day before it is the last day (29 or 30)
 // of month 12 of the year before.
 TEST(LunarCalendar, LunarNewYears) {

@@ -1,7 +1,13 @@
 // The format language: seven codes replaced pass by pass, everything else passed through.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <string_view>
+
 #include "clockface/lunar/lunar_calendar.h"
+#include "clockface/lunar/lunar_texts.h"
+#include "gregorian_days.h"
 
 namespace deskclock {
 namespace {
@@ -45,6 +51,66 @@ TEST(LunarFormat, LeapMonthAndFixedDayNamesInTheText) {
               "\xC8\xF2\xB6\xAC\xD4\xC2\xB3\xF5\xD2\xBB");  // 闰冬月初一
     EXPECT_EQ(formatLunarText({2023, 3, 21}, "%M%D"), "\xB6\xFE\xD4\xC2\xC8\xFD\xCA\xAE");  // 二月三十
     EXPECT_EQ(formatLunarText({2024, 1, 1}, "%M%D"), "\xB6\xAC\xD4\xC2\xB6\xFE\xCA\xAE");   // 冬月二十
+}
+
+// The rule read literally: one pass per code, in the order Y S M D y m d. Each pass scans the
+// text left to right, replaces every "%" + code, goes on behind what it inserted, and steps
+// over double-byte characters whole (a lead byte takes the next byte with it).
+Text replaceCode(std::string_view text, char code, std::string_view replacement) {
+    Text out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == code) {
+            out += replacement;
+            i += 2;
+        } else if (isGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            out += text.substr(i, 2);
+            i += 2;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+Text passByPass(const GregorianDate& date, std::string_view format) {
+    const LunarDate lunar = toLunarDate(date);
+    const StemBranch year = yearStemBranch(date);
+    const std::string stemBranch = std::string(kHeavenlyStems.substr(year.stem * 2, 2)) +
+                                   std::string(kEarthlyBranches.substr(year.branch * 2, 2));
+    Text text(format.empty() ? kDefaultLunarFormat : format);
+    text = replaceCode(text, 'Y', stemBranch);
+    text = replaceCode(text, 'S', zodiacName(year.branch));
+    text = replaceCode(text, 'M', lunarMonthName(lunar.month, lunar.isLeapMonth));
+    text = replaceCode(text, 'D', lunarDayName(lunar.day));
+    text = replaceCode(text, 'y', std::to_string(date.year));
+    text = replaceCode(text, 'm', std::to_string(date.month));
+    text = replaceCode(text, 'd', std::to_string(date.day));
+    return text;
+}
+
+// Random formats from the bytes that matter (%, the code letters, other letters, lead bytes,
+// a trail byte that is also a code letter) on random dates of the range, malformed ones too:
+// the one-pass formatter must give exactly what the seven passes give.
+TEST(LunarFormat, OnePassGivesWhatThePassesGiveOnRandomFormats) {
+    constexpr std::string_view kAlphabet{"%%%%YSMDymdHa -\xB0\xC4\xEA\x81\xFE"};
+    std::mt19937 random(20240210);
+    std::uniform_int_distribution<int> length(0, 14);
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::uniform_int_distribution<int> yearOf(kFirstLunarDate.year + 1, kLastLunarDate.year);
+    std::uniform_int_distribution<int> monthOf(1, 12);
+    std::uniform_int_distribution<int> dayOf(1, 31);
+    int compared = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string format;
+        for (int i = length(random); i > 0; --i) format += kAlphabet[pick(random)];
+        const GregorianDate date{yearOf(random), monthOf(random), dayOf(random)};
+        if (!isInLunarRange(date)) continue;
+        ASSERT_EQ(formatLunarText(date, format), passByPass(date, format))
+            << "format \"" << format << "\" on " << date.year << "-" << date.month << "-" << date.day;
+        ++compared;
+    }
+    EXPECT_GT(compared, 15000);
 }
 
 }  // namespace

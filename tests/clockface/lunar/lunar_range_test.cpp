@@ -11,8 +11,8 @@ namespace deskclock {
 namespace {
 
 constexpr const char* kLabelFormat = "%Y\xC4\xEA(%S)%M%D";  // %Y年(%S)%M%D
-constexpr const char* kFirstDayText = "\xD0\xC1\xB3\xF3\xC4\xEA(\xC5\xA3)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB";  // 辛丑年(牛)正月初一
-constexpr const char* kLastDayText = "\xCE\xEC\xB3\xBD\xC4\xEA(\xC1\xFA)\xB6\xAC\xD4\xC2\xD8\xA5\xC6\xDF";  // 戊辰年(龙)冬月廿七
+constexpr const char* kFirstDayText = "\xBC\xBA\xBA\xA5\xC4\xEA(\xD6\xED)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB";  // 己亥年(猪)正月初一
+constexpr const char* kLastDayText = "\xB8\xFD\xC9\xEA\xC4\xEA(\xBA\xEF)\xC0\xB0\xD4\xC2\xB3\xF5\xD2\xBB";  // 庚申年(猴)腊月初一
 
 DateTime at(int year, int month, int day, int hour = 12) { return DateTime{year, month, day, hour, 0, 0, 1}; }
 
@@ -22,8 +22,9 @@ TEST(LunarRange, TakesExactlyTheValidDatesOfTheRange) {
         bool inRange;
     };
     const Case cases[] = {
-        {{1901, 2, 19}, true}, {{2048, 12, 31}, true}, {{2024, 2, 29}, true},
-        {{1901, 2, 18}, false}, {{2049, 1, 1}, false}, {{0, 0, 0}, false},
+        {{1900, 1, 31}, true}, {{2100, 12, 31}, true}, {{2024, 2, 29}, true},
+        {{1901, 2, 18}, true}, {{2049, 1, 1}, true},
+        {{1900, 1, 30}, false}, {{2101, 1, 1}, false}, {{0, 0, 0}, false}, {{2100, 2, 29}, false},
         {{2023, 2, 29}, false}, {{2024, 13, 1}, false}, {{2024, 4, 31}, false}, {{2024, 1, 0}, false},
     };
     for (const auto& c : cases) {
@@ -31,22 +32,35 @@ TEST(LunarRange, TakesExactlyTheValidDatesOfTheRange) {
     }
 }
 
-TEST(LunarCalendarBox, DatesJustOutsideTheRangeLeaveTheTextUnchanged) {
+// Outside the tables the box has no date and an empty text, at once: it never keeps the
+// text of an earlier date, and it takes a date in the range again afterwards.
+TEST(LunarCalendarBox, DatesOutsideTheRangeLeaveNoDateAndAnEmptyText) {
+    struct Step {
+        DateTime dateTime;
+        const char* text;  // nullptr: no date, empty text
+    };
+    const Step steps[] = {
+        {at(1900, 1, 31, 0), kFirstDayText},  {at(1900, 1, 30, 23), nullptr},
+        {at(1900, 1, 31, 12), kFirstDayText}, {at(2100, 12, 31, 23), kLastDayText},
+        {at(2101, 1, 1, 0), nullptr},         {at(2100, 12, 31, 0), kLastDayText},
+        {DateTime{}, nullptr},  // the layout's zero date
+    };
     LunarCalendar calendar;
     calendar.setFormatText(kLabelFormat);
-    calendar.setDateTime(at(1901, 2, 19));
-    EXPECT_EQ(calendar.lunarText(), kFirstDayText);
-    calendar.setDateTime(at(1901, 2, 18));
-    EXPECT_EQ(calendar.lunarText(), kFirstDayText);
-    EXPECT_EQ(calendar.currentDate(), (GregorianDate{1901, 2, 19}));
-
-    calendar.setDateTime(at(2048, 12, 31, 23));
-    EXPECT_EQ(calendar.lunarText(), kLastDayText);
-    calendar.setDateTime(at(2049, 1, 1, 0));
-    EXPECT_EQ(calendar.lunarText(), kLastDayText);
-    calendar.setDateTime(DateTime{});  // the layout's zero date
-    EXPECT_EQ(calendar.lunarText(), kLastDayText);
-    EXPECT_EQ(calendar.currentDate(), (GregorianDate{2048, 12, 31}));
+    for (const auto& step : steps) {
+        const DateTime& t = step.dateTime;
+        SCOPED_TRACE(::testing::Message() << t.year << "-" << t.month << "-" << t.day << " " << t.hour);
+        calendar.setDateTime(t);
+        if (step.text) {
+            EXPECT_EQ(calendar.lunarText(), step.text);
+            EXPECT_EQ(calendar.currentDate(), (GregorianDate{t.year, t.month, t.day}));
+        } else {
+            EXPECT_TRUE(calendar.lunarText().empty());
+            EXPECT_FALSE(calendar.currentDate().has_value());
+        }
+    }
+    calendar.setFormatText("%y");  // a new format does not bring a date back
+    EXPECT_TRUE(calendar.lunarText().empty());
 }
 
 TEST(LunarCalendarBox, CreationTakesTheClockDateInTheDefaultFormat) {
@@ -58,7 +72,7 @@ TEST(LunarCalendarBox, CreationTakesTheClockDateInTheDefaultFormat) {
 }
 
 TEST(LunarCalendarBox, WithoutADateTheTextStaysEmptyUntilOneIsTaken) {
-    LunarCalendar outOfRange(at(2050, 1, 1));
+    LunarCalendar outOfRange(at(2101, 1, 1));
     EXPECT_FALSE(outOfRange.currentDate().has_value());
     EXPECT_TRUE(outOfRange.lunarText().empty());
     outOfRange.setFormatText(kLabelFormat);
@@ -90,9 +104,9 @@ TEST(LunarRange, EveryDateKeepsTheCalendarsStructure) {
     const GregorianDate end = testing::nextDate(kLastLunarDate);
     LunarDate previous{};
     StemBranch previousYear = yearStemBranch(kFirstLunarDate);
-    EXPECT_EQ(previousYear, (StemBranch{7, 1}));  // 辛丑
+    EXPECT_EQ(previousYear, (StemBranch{5, 11}));  // 己亥: lunar year 1900 begins before 立春
     int yearDays = 0, yearMonths = 0, yearLeapMonths = 0, yearChanges = 0;
-    int lastChangeYear = kFirstLunarDate.year;
+    int lastChangeYear = kFirstLunarDate.year - 1;  // the range begins before 立春 of 1900
     int checkedYears = 0, dates = 0;
 
     for (GregorianDate d = kFirstLunarDate; d != end; d = testing::nextDate(d), ++dates) {
@@ -149,10 +163,10 @@ TEST(LunarRange, EveryDateKeepsTheCalendarsStructure) {
         ASSERT_GE(text.size(), 14u);  // 干支年(肖)月日: at least seven characters
         previous = l;
     }
-    EXPECT_EQ(dates, 54008);
-    EXPECT_EQ(checkedYears, 2048 - 1901);  // every lunar year but the last, cut by the range
-    EXPECT_EQ(yearChanges, 2048 - 1901);
-    EXPECT_EQ(previousYear, (StemBranch{4, 4}));  // 戊辰
+    EXPECT_EQ(dates, 73384);
+    EXPECT_EQ(checkedYears, 2100 - 1900);  // every lunar year but the last, cut by the range
+    EXPECT_EQ(yearChanges, 2100 - 1900 + 1);  // 立春 of every year, 1900's included
+    EXPECT_EQ(previousYear, (StemBranch{6, 8}));  // 庚申
 }
 
 }  // namespace
