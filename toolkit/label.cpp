@@ -48,6 +48,13 @@ void TextLabelBase::setTextColor(COLORREF color) {
     if (exists()) refresh();
 }
 
+void TextLabelBase::setFontHeight(int pixels) {
+    style_.fontHeight = pixels;
+    font_.reset();
+    fontMade_ = false;
+    if (exists()) refresh();
+}
+
 HFONT TextLabelBase::font() {
     if (!fontMade_) {
         LOGFONTW logFont{};
