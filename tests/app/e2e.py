@@ -506,6 +506,52 @@ def case_scaling_192(build):
     scaling(build, 192)
 
 
+def wait_for_place(s, desktop, expected, timeout=10):
+    """The clock's top-left on the virtual desktop once it is `expected`, or the last seen."""
+    started = time.time()
+    origin = None
+    while time.time() - started < timeout:
+        info = s.probe("desktop", desktop)
+        if info.get("found") == "1":
+            origin = window_origin(info)
+            if origin == expected:
+                break
+        time.sleep(0.2)
+    return origin
+
+
+def case_display_change(build):
+    """Inside a Wine virtual desktop a probe changes the display mode, 1920x1080 to 1280x720
+    and back: a clock left where its settings put it takes that place on each new screen; a
+    clock the user dragged keeps its place, brought back inside the screen when it falls off."""
+    big, small = ("1920", "1080"), ("1280", "720")
+    runs = (  # pos, a drag from the centred place (or None), then the place after each mode
+        ("2", None, ((1627, 943), (987, 583), (1627, 943))),
+        (None, None, ((814, 496), (494, 316), (814, 496))),
+        (None, (600, 400), ((1414, 896), (988, 633), (988, 633))),
+    )
+    with Session(build) as s:
+        for number, (pos, dragged_by, places) in enumerate(runs):
+            desktop = f"clock{number}"
+            s.write_config(f"[config]\npos={pos}\n" if pos else "[config]\n")
+            process = s.start("explorer", f"/desktop={desktop},{big[0]}x{big[1]}", s.clock_exe)
+            start = (814, 496) if pos is None else places[0]
+            check(wait_for_place(s, desktop, start, timeout=15) == start,
+                  f"pos {pos!r}: the clock did not open at {start} on the virtual desktop")
+            if dragged_by:
+                drag(start[0] + 100, start[1] + 46, *dragged_by)
+            for mode, expected in zip((None, small, big), places):
+                if mode:
+                    check(s.probe("desktop", desktop, "mode", *mode).get("mode") == "0",
+                          f"the mode {mode} could not be set")
+                origin = wait_for_place(s, desktop, expected)
+                check(origin == expected, f"pos {pos!r}, dragged by {dragged_by}, mode "
+                      f"{mode or big}: clock at {origin}, expected {expected}")
+            s.save_screenshot(f"display_change_{number}")
+            code = s.close_with(process, None, ["Escape"], click_at=(origin[0] + 100, origin[1] + 46))
+            check(code is not None, "Escape after a click on the rule did not end the clock")
+
+
 def run_case(cases, name, *args):
     """Runs the function case_<name> from `cases` (a module's globals) with `args`; prints
     the verdict and gives the exit code."""
