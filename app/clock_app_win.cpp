@@ -2,7 +2,6 @@
 
 #include "clockface/desktop_win.h"
 #include "settings/settings_win.h"
-#include "toolkit/dpi.h"
 
 namespace deskclock {
 
@@ -91,12 +90,11 @@ void ClockApp::onDpiChanged(int dpi, const RECT& suggested) {
 // monitor or a moved taskbar, a clock at pos=2 could lie off the screen, out of reach of the
 // mouse. An undragged clock takes its configured place on the new screen; a dragged one keeps
 // the user's place, moved only as far as it takes to lie wholly on its nearest monitor.
+// A change of scale comes as WM_DPICHANGED of its own, so the dpi stays as it is here.
 void ClockApp::followScreen() {
     const HWND handle = window_.handle();
     const Point now = windowPlace();
-    const int dpi = tk::windowDpi(handle);
-    if (dpi != window_.dpi()) window_.layOut(dpi, now);
-    Point place = configuredPlace(settings_.pos, window_.size(), dpi);
+    Point place = configuredPlace(settings_.pos, window_.size(), window_.dpi());
     if (dragged_) {
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
