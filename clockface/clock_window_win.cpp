@@ -1,5 +1,7 @@
 #include "clockface/clock_window_win.h"
 
+#include <utility>
+
 #include "clockface/face_texts.h"
 #include "clockface/placement.h"
 #include "toolkit/dpi.h"
@@ -97,17 +99,16 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
 }
 
 void ClockWindow::layOut(int dpi, Point topLeft) {
+    if (dpi <= 0) OutputDebugStringW(L"deskclock: no dpi given; laid out for 96\n");
     dpi_ = dpi > 0 ? dpi : kBaseDpi;
     const Size size = this->size();
     form.setBounds(tk::Bounds{topLeft.x, topLeft.y, size.width, size.height});
-    timeLabel.setBounds(scaledBounds(kTimeLabelPlace, dpi_));
-    weekdayLabel.setBounds(scaledBounds(kWeekdayLabelPlace, dpi_));
-    separatorLine.setBounds(scaledBounds(kSeparatorPlace, dpi_));
-    dateLabel.setBounds(scaledBounds(kDateLabelPlace, dpi_));
-    lunarLabel.setBounds(scaledBounds(kLunarLabelPlace, dpi_));
-    tickTimer.setBounds(scaledBounds(kTimerPlace, dpi_));
-    lunarCalendar.setBounds(scaledBounds(kLunarBoxPlace, dpi_));
-    spareLabel.setBounds(scaledBounds(kSpareLabelPlace, dpi_));
+    const std::pair<tk::Window*, Rect> places[] = {
+        {&timeLabel, kTimeLabelPlace},   {&weekdayLabel, kWeekdayLabelPlace},
+        {&separatorLine, kSeparatorPlace}, {&dateLabel, kDateLabelPlace},
+        {&lunarLabel, kLunarLabelPlace}, {&tickTimer, kTimerPlace},
+        {&lunarCalendar, kLunarBoxPlace}, {&spareLabel, kSpareLabelPlace}};
+    for (const auto& [component, place] : places) component->setBounds(scaledBounds(place, dpi_));
     scaleFonts();
     RedrawWindow(form.handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
