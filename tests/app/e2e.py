@@ -76,9 +76,11 @@ class Session:
         self.saved_display = os.environ.get("DISPLAY")
 
     def __enter__(self):
+        # -noreset: an X server resets when its last client leaves, and a reset paints the
+        # root black again; between xsetroot and Wine's first window there may be no client.
         self.xvfb = subprocess.Popen(
             ["Xvfb", self.display, "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
-             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp", "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.environ["DISPLAY"] = self.display
         for _ in range(100):
             if run(["xdpyinfo"]).returncode == 0:
