@@ -9,6 +9,8 @@ namespace deskclock {
 namespace {
 constexpr int kTickPeriodMs = 1000;
 constexpr COLORREF kSeparatorColor = RGB(255, 255, 255);
+// WM_DPICHANGED, Windows 8.1 on; spelled out so the build does not depend on WINVER.
+constexpr UINT kDpiChanged = 0x02E0;
 
 // Releases a text held for the whole run.
 void release(Text& text) { Text().swap(text); }
@@ -36,7 +38,7 @@ int ClockApp::run() {
 // key is set only once the background is the see-through colour.
 void ClockApp::onClockWindowCreated() {
     loadSettings(settings_);
-    applyPlacement(window_.form, settings_.pos);
+    applyPlacement(window_.form, settings_.pos, window_.dpi());
     attachToDesktop(window_.handle());
     window_.tick().onTick();
     window_.tickTimer.setPeriod(kTickPeriodMs);
@@ -55,18 +57,68 @@ void ClockApp::onClockWindowCreated() {
 // and timer stay as they are. The time is shown afresh at once when the system time, the
 // time zone or its daylight-saving rules change, and after resume from sleep, rather than
 // up to a second later or, for a zone change, in the old zone until the next start.
-void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM) {
+void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!configured_) return;  // the created handler has not run yet
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {
         attachToDesktop(window_.handle());
     } else if (message == WM_TIMECHANGE) {
         onTimeChanged();
     } else if (message == WM_SETTINGCHANGE) {
+        if (wParam == SPI_SETWORKAREA) followScreen();
         onTimeChanged();  // the zone is among the settings that may have changed
+    } else if (message == WM_DISPLAYCHANGE) {
+        followScreen();
+    } else if (message == kDpiChanged) {
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+    } else if (message == WM_ENTERSIZEMOVE) {
+        moving_ = true;
+        moveStart_ = windowPlace();
+    } else if (message == WM_EXITSIZEMOVE) {
+        moving_ = false;
+        if (windowPlace() != moveStart_) dragged_ = true;
     } else if (message == WM_POWERBROADCAST &&
                (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)) {
         onTimeChanged();
     }
+}
+
+// Dragged onto a monitor of another scale, or its monitor's scale changed: the system
+// suggests a place; the size is the layout's own at the new dpi, which may differ from the
+// suggestion's by a rounding pixel. Outside a drag the screen rules apply again.
+void ClockApp::onDpiChanged(int dpi, const RECT& suggested) {
+    window_.layOut(dpi, Point{suggested.left, suggested.top});
+    if (!moving_) followScreen();
+}
+
+// The place is computed for the screen as it was: after a change of resolution, an unplugged
+// monitor or a moved taskbar, a clock at pos=2 could lie off the screen, out of reach of the
+// mouse. An undragged clock takes its configured place on the new screen; a dragged one keeps
+// the user's place, moved only as far as it takes to lie wholly on its nearest monitor.
+// A change of scale comes as WM_DPICHANGED of its own, so the dpi stays as it is here.
+void ClockApp::followScreen() {
+    const HWND handle = window_.handle();
+    const Point now = windowPlace();
+    Point place = configuredPlace(settings_.pos, window_.size(), window_.dpi());
+    if (dragged_) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            OutputDebugStringW(L"deskclock: no monitor information; the clock stays where it is\n");
+            return;
+        }
+        const RECT& r = monitor.rcMonitor;
+        place = placeInside(now, window_.size(), Rect{r.left, r.top, r.right, r.bottom});
+    }
+    if (place != now) {
+        SetWindowPos(handle, nullptr, place.x, place.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+Point ClockApp::windowPlace() const {
+    RECT r{};
+    GetWindowRect(window_.handle(), &r);
+    return Point{r.left, r.top};
 }
 
 void ClockApp::onTimeChanged() {

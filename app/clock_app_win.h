@@ -34,11 +34,19 @@ private:
     // Notices from the system that the clock must follow after start-up.
     void onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam);
     void onTimeChanged();
+    void onDpiChanged(int dpi, const RECT& suggested);
+    // After a change of the screens: the configured place again, or, once the user has
+    // dragged the clock, their place brought back inside the nearest screen.
+    void followScreen();
+    Point windowPlace() const;
 
     Settings settings_;
     ClockWindow window_;
     std::function<void()> exitHook_;
     bool configured_ = false;
+    bool moving_ = false;   // inside the system's move loop (the user drags the rule)
+    bool dragged_ = false;  // the user has moved the clock away from its configured place
+    Point moveStart_;
     // Broadcast by the desktop shell to top-level windows each time it starts.
     UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 };

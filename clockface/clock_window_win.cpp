@@ -1,7 +1,10 @@
 #include "clockface/clock_window_win.h"
 
+#include <utility>
+
 #include "clockface/face_texts.h"
 #include "clockface/placement.h"
+#include "toolkit/dpi.h"
 
 namespace deskclock {
 
@@ -14,15 +17,27 @@ tk::LabelStyle labelStyle(int fontHeight, tk::HorizontalAlignment alignment) {
                           true};
 }
 
-// Component places relative to the client area: left, top, width, height.
-constexpr tk::Bounds kTimeLabelBounds{8, 3, 140, 40};
-constexpr tk::Bounds kWeekdayLabelBounds{178, 3, 96, 41};
-constexpr tk::Bounds kSeparatorBounds{8, 46, 265, 1};
-constexpr tk::Bounds kDateLabelBounds{8, 52, 113, 32};
-constexpr tk::Bounds kLunarLabelBounds{121, 53, 154, 24};
-constexpr tk::Bounds kTimerBounds{0, 0, 26, 26};
-constexpr tk::Bounds kLunarBoxBounds{56, 104, 240, 24};
-constexpr tk::Bounds kSpareLabelBounds{360, 104, 416, 48};
+// The layout at 96 dpi; at any other dpi each place and font height is scaled from it by
+// placement.h's one rounding rule. Places are relative to the client area.
+constexpr Rect kTimeLabelPlace = rectAt(8, 3, 140, 40);
+constexpr Rect kWeekdayLabelPlace = rectAt(178, 3, 96, 41);
+constexpr Rect kSeparatorPlace = rectAt(8, 46, 265, 1);
+constexpr Rect kDateLabelPlace = rectAt(8, 52, 113, 32);
+constexpr Rect kLunarLabelPlace = rectAt(121, 53, 154, 24);
+constexpr Rect kTimerPlace = rectAt(0, 0, 26, 26);
+constexpr Rect kLunarBoxPlace = rectAt(56, 104, 240, 24);
+constexpr Rect kSpareLabelPlace = rectAt(360, 104, 416, 48);
+constexpr int kTimeFontHeight = 32;
+constexpr int kWeekdayFontHeight = 29;
+constexpr int kSeparatorFontHeight = 12;
+constexpr int kDateFontHeight = 19;
+constexpr int kLunarFontHeight = 16;
+constexpr int kSpareFontHeight = 24;
+
+tk::Bounds scaledBounds(const Rect& place, int dpi) {
+    const Rect r = scaledRect(place, dpi);
+    return tk::Bounds{r.left, r.top, r.width(), r.height()};
+}
 
 }  // namespace
 
@@ -33,13 +48,17 @@ bool LunarCalendarBox::create(HWND parent, const tk::Bounds& bounds) {
 }
 
 ClockWindow::ClockWindow(ClockSource& clock)
-    : timeLabel(labelStyle(32, tk::HorizontalAlignment::left), kTimeLabelInitialText),
-      weekdayLabel(labelStyle(29, tk::HorizontalAlignment::right), kWeekdayLabelInitialText),
-      separatorLine(labelStyle(12, tk::HorizontalAlignment::left), {}),
-      dateLabel(labelStyle(19, tk::HorizontalAlignment::left), kDateLabelInitialText),
-      lunarLabel(labelStyle(16, tk::HorizontalAlignment::right), kLunarLabelInitialText),
+    : timeLabel(labelStyle(kTimeFontHeight, tk::HorizontalAlignment::left),
+                kTimeLabelInitialText),
+      weekdayLabel(labelStyle(kWeekdayFontHeight, tk::HorizontalAlignment::right),
+                   kWeekdayLabelInitialText),
+      separatorLine(labelStyle(kSeparatorFontHeight, tk::HorizontalAlignment::left), {}),
+      dateLabel(labelStyle(kDateFontHeight, tk::HorizontalAlignment::left), kDateLabelInitialText),
+      lunarLabel(labelStyle(kLunarFontHeight, tk::HorizontalAlignment::right),
+                 kLunarLabelInitialText),
       tickTimer([this] { tick_.onTick(); }),
-      spareLabel(labelStyle(24, tk::HorizontalAlignment::left), kSpareLabelInitialText),
+      spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
+                 kSpareLabelInitialText),
       tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
             lunarCalendar.calendar) {
     // The box starts with the clock's local date (the system clock's, in the program).
@@ -48,22 +67,51 @@ ClockWindow::ClockWindow(ClockSource& clock)
 }
 
 bool ClockWindow::createComponents(HWND parent) {
-    return timeLabel.create(parent, kTimeLabelBounds, kTimeLabelName) &&
-           weekdayLabel.create(parent, kWeekdayLabelBounds, kWeekdayLabelName) &&
-           separatorLine.create(parent, kSeparatorBounds, kSeparatorName) &&
-           dateLabel.create(parent, kDateLabelBounds, kDateLabelName) &&
-           lunarLabel.create(parent, kLunarLabelBounds, kLunarLabelName) &&
-           tickTimer.create(parent, kTimerBounds, kTimerName) &&
-           lunarCalendar.create(parent, kLunarBoxBounds) &&
-           spareLabel.create(parent, kSpareLabelBounds, kSpareLabelName);
+    return timeLabel.create(parent, scaledBounds(kTimeLabelPlace, dpi_), kTimeLabelName) &&
+           weekdayLabel.create(parent, scaledBounds(kWeekdayLabelPlace, dpi_), kWeekdayLabelName) &&
+           separatorLine.create(parent, scaledBounds(kSeparatorPlace, dpi_), kSeparatorName) &&
+           dateLabel.create(parent, scaledBounds(kDateLabelPlace, dpi_), kDateLabelName) &&
+           lunarLabel.create(parent, scaledBounds(kLunarLabelPlace, dpi_), kLunarLabelName) &&
+           tickTimer.create(parent, scaledBounds(kTimerPlace, dpi_), kTimerName) &&
+           lunarCalendar.create(parent, scaledBounds(kLunarBoxPlace, dpi_)) &&
+           spareLabel.create(parent, scaledBounds(kSpareLabelPlace, dpi_), kSpareLabelName);
 }
 
+void ClockWindow::scaleFonts() {
+    timeLabel.setFontHeight(scaledPixels(kTimeFontHeight, dpi_));
+    weekdayLabel.setFontHeight(scaledPixels(kWeekdayFontHeight, dpi_));
+    separatorLine.setFontHeight(scaledPixels(kSeparatorFontHeight, dpi_));
+    dateLabel.setFontHeight(scaledPixels(kDateFontHeight, dpi_));
+    lunarLabel.setFontHeight(scaledPixels(kLunarFontHeight, dpi_));
+    spareLabel.setFontHeight(scaledPixels(kSpareFontHeight, dpi_));
+}
+
+// The window opens on the primary screen, so its dpi is that screen's.
 bool ClockWindow::create(const std::function<void()>& onCreated) {
+    dpi_ = tk::primaryScreenDpi();
+    if (dpi_ != kBaseDpi) scaleFonts();  // before the labels exist: nothing is drawn yet
     const Size screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const Point start = centredStartPlace(screen, kClockWindowSize);
-    const tk::Bounds bounds{start.x, start.y, kClockWindowSize.width, kClockWindowSize.height};
+    const Size size = this->size();
+    const Point start = centredStartPlace(screen, size);
+    const tk::Bounds bounds{start.x, start.y, size.width, size.height};
     return form.create(
         bounds, {}, [this](HWND parent) { return createComponents(parent); }, onCreated);
+}
+
+void ClockWindow::layOut(int dpi, Point topLeft) {
+    if (dpi <= 0) OutputDebugStringW(L"deskclock: no dpi given; laid out for 96\n");
+    dpi_ = dpi > 0 ? dpi : kBaseDpi;
+    const Size size = this->size();
+    form.setBounds(tk::Bounds{topLeft.x, topLeft.y, size.width, size.height});
+    const std::pair<tk::Window*, Rect> places[] = {
+        {&timeLabel, kTimeLabelPlace},   {&weekdayLabel, kWeekdayLabelPlace},
+        {&separatorLine, kSeparatorPlace}, {&dateLabel, kDateLabelPlace},
+        {&lunarLabel, kLunarLabelPlace}, {&tickTimer, kTimerPlace},
+        {&lunarCalendar, kLunarBoxPlace}, {&spareLabel, kSpareLabelPlace}};
+    for (const auto& [component, place] : places) component->setBounds(scaledBounds(place, dpi_));
+    scaleFonts();
+    RedrawWindow(form.handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 }  // namespace deskclock

@@ -5,6 +5,7 @@
 
 #include "clockface/clock_tick.h"
 #include "clockface/geometry.h"
+#include "clockface/placement.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/periodic_timer.h"
@@ -41,6 +42,14 @@ public:
 
     HWND handle() const { return form.handle(); }
 
+    // The dpi the window is laid out for, and its size at that dpi.
+    int dpi() const { return dpi_; }
+    Size size() const { return scaledSize(kClockWindowSize, dpi_); }
+
+    // Lays the window out for `dpi` with its top-left corner at `topLeft`: its size, every
+    // component's place and the font heights, then one repaint.
+    void layOut(int dpi, Point topLeft);
+
     tk::Form form;
     tk::TransparentLabel timeLabel;
     tk::TransparentLabel weekdayLabel;
@@ -55,6 +64,9 @@ public:
 
 private:
     bool createComponents(HWND form);
+    void scaleFonts();
+
+    int dpi_ = kBaseDpi;
 
     LabelText timeText_{timeLabel};
     LabelText weekdayText_{weekdayLabel};

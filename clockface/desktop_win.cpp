@@ -4,15 +4,24 @@
 
 namespace deskclock {
 
-void applyPlacement(tk::Form& form, std::string_view pos) {
+namespace {
+Size primaryScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+}  // namespace
+
+void applyPlacement(tk::Form& form, std::string_view pos, int dpi) {
     RECT r{};
     GetWindowRect(form.handle(), &r);
-    const Size screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const Size screen = primaryScreenSize();
     const Size window{form.width(), form.height()};
     const Point start{r.left, r.top};
-    const Point place = placementFor(pos, start, screen, window);
+    const Point place = placementFor(pos, start, screen, window, dpi);
     if (place.y != start.y) form.setTop(place.y);
     if (place.x != start.x) form.setLeft(place.x);
+}
+
+Point configuredPlace(std::string_view pos, Size window, int dpi) {
+    const Size screen = primaryScreenSize();
+    return placementFor(pos, centredStartPlace(screen, window), screen, window, dpi);
 }
 
 // The shell's desktop is a top-level "Progman" window whose child "SHELLDLL_DefView" is the

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "clockface/placement.h"
 #include "toolkit/form.h"
 
 namespace deskclock {
@@ -14,8 +15,13 @@ namespace deskclock {
 inline constexpr COLORREF kSeeThroughColor = RGB(128, 128, 128);
 inline constexpr BYTE kDefaultOpacity = 155;
 
-// Moves `form` as the placement mode `pos` says ("1" top edge, "2" bottom-right corner).
-void applyPlacement(tk::Form& form, std::string_view pos);
+// Moves `form` as the placement mode `pos` says ("1" top edge, "2" bottom-right corner),
+// with the gaps scaled to `dpi`.
+void applyPlacement(tk::Form& form, std::string_view pos, int dpi = kBaseDpi);
+
+// Where the placement mode `pos` puts a window of `window` size on the primary screen as it
+// is now: the centred start place, then `pos`, gaps scaled to `dpi`.
+Point configuredPlace(std::string_view pos, Size window, int dpi);
 
 // Makes the desktop's icon view ("SHELLDLL_DefView" under "Progman", else under the first
 // visible "WorkerW") the owner of `window` and puts it at the bottom of the window order,

@@ -137,6 +137,13 @@ void TextLabelBase::setTextColor(COLORREF color) {
     if (exists()) refresh();
 }
 
+void TextLabelBase::setFontHeight(int pixels) {
+    style_.fontHeight = pixels;
+    font_.reset();
+    fontMade_ = false;
+    if (exists()) refresh();
+}
+
 HFONT TextLabelBase::font() {
     if (!fontMade_) {
         const LOGFONTW logFont = labelFont(style_, text_);

@@ -36,6 +36,9 @@ public:
     const std::string& text() const { return text_; }
     void setTextColor(COLORREF color);
     COLORREF textColor() const { return textColor_; }
+    // A new character height in pixels (a display scale's): the font is made again.
+    void setFontHeight(int pixels);
+    int fontHeight() const { return style_.fontHeight; }
 
 protected:
     TextLabelBase(LabelStyle style, std::string_view text)

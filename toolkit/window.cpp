@@ -45,6 +45,11 @@ bool Window::createWindow(DWORD exStyle, const wchar_t* className, std::string_v
     return handle_ != nullptr;
 }
 
+void Window::setBounds(const Bounds& bounds) {
+    SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return defaultHandling(message, wParam, lParam);
 }

@@ -30,6 +30,10 @@ public:
     HWND handle() const { return handle_; }
     bool exists() const { return handle_ != nullptr && IsWindow(handle_); }
 
+    // Moves and resizes the window in one step (a child's place is in its parent's client
+    // coordinates), without activating it or changing its z-order.
+    void setBounds(const Bounds& bounds);
+
 protected:
     // Registers `className` once per process with the shared trampoline.
     static void registerClass(const wchar_t* className, UINT classStyle = 0);

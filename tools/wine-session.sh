@@ -19,7 +19,9 @@ export LC_ALL="${DESKCLOCK_LOCALE:-zh_CN.UTF-8}"
 deskclock_own_display=""
 if [ -z "${DESKCLOCK_KEEP_DISPLAY:-}" ] || ! xdpyinfo -display "${DISPLAY:-}" >/dev/null 2>&1; then
     deskclock_own_display=1
-    Xvfb "$deskclock_display" -screen 0 "${DESKCLOCK_SCREEN:-1920x1080}x24" -nolisten tcp \
+    # -noreset: the server keeps the root colour that xsetroot gives it even while no client
+    # is connected (a reset, when the last client leaves, would paint it black again).
+    Xvfb "$deskclock_display" -screen 0 "${DESKCLOCK_SCREEN:-1920x1080}x24" -nolisten tcp -noreset \
         >/dev/null 2>&1 &
     deskclock_xvfb_pid=$!
     export DISPLAY="$deskclock_display"

@@ -113,5 +113,58 @@ TEST_F(ClockAppTest, AChangedTimeZoneShowsAtOnceOnTheTimeChangeNotice) {
     SystemClock::refreshTimeZone();
 }
 
+RECT windowRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// The session's screen is one monitor at 96 dpi; WM_DPICHANGED is sent as the system sends it
+// when the clock is dragged onto a monitor of another scale, or its monitor's scale changes.
+TEST_F(ClockAppTest, ADpiChangeOutsideADragLaysOutAndPlacesTheClockAgain) {
+    const HWND clock = app.window().handle();
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT suggested{100, 120, 538, 251};
+    SendMessageW(clock, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    const RECT r = windowRect(clock);
+    EXPECT_EQ(app.window().dpi(), 144);
+    EXPECT_EQ(r.right - r.left, 438);
+    EXPECT_EQ(r.bottom - r.top, 131);
+    // Not dragged: centred (no config.ini) for its new size, not at the suggestion.
+    EXPECT_EQ(r.left, (screenWidth - 438) / 2);
+    EXPECT_EQ(r.top, (screenHeight - 131) / 2);
+}
+
+TEST_F(ClockAppTest, ADraggedClockKeepsItsPlaceButStaysOnTheScreen) {
+    const HWND clock = app.window().handle();
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    // A drag onto a monitor of 144 dpi: the move loop brackets it.
+    SendMessageW(clock, WM_ENTERSIZEMOVE, 0, 0);
+    RECT suggested{100, 120, 538, 251};
+    SendMessageW(clock, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(clock, WM_EXITSIZEMOVE, 0, 0);
+    RECT r = windowRect(clock);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(r.right - r.left, 438);
+
+    SendMessageW(clock, WM_DISPLAYCHANGE, 32, MAKELPARAM(screenWidth, screenHeight));
+    r = windowRect(clock);
+    EXPECT_EQ(r.left, 100) << "a display change moved a dragged clock that is on the screen";
+    EXPECT_EQ(r.top, 120);
+
+    // As if the screen had shrunk under it: the clock lies past the bottom-right corner.
+    SetWindowPos(clock, nullptr, screenWidth - 10, screenHeight + 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(clock, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    r = windowRect(clock);
+    EXPECT_EQ(r.left, screenWidth - 438);
+    EXPECT_EQ(r.top, screenHeight - 131);
+}
+
 }  // namespace
 }  // namespace deskclock

@@ -4,10 +4,14 @@
 //   clock_probe.exe memory       the memory figures of the clock's process
 //   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
 //   clock_probe.exe codepage     the system's ANSI code page
+//   clock_probe.exe desktop NAME ...  any of the above on the Wine virtual desktop NAME
+//   clock_probe.exe mode W H     changes the display mode to W x H (ChangeDisplaySettingsEx;
+//                                under Wine it takes effect inside a virtual desktop)
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -93,14 +97,38 @@ int holdFile(const char* path) {
     return 0;
 }
 
+int changeMode(const char* width, const char* height) {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(std::atoi(width));
+    mode.dmPelsHeight = static_cast<DWORD>(std::atoi(height));
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+    std::printf("mode=%ld screen=%d,%d\n", result, GetSystemMetrics(SM_CXSCREEN),
+                GetSystemMetrics(SM_CYSCREEN));
+    return result == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any window call: a thread's desktop cannot change once it has windows.
+    if (argc >= 3 && std::strcmp(argv[1], "desktop") == 0) {
+        const std::wstring name(argv[2], argv[2] + std::strlen(argv[2]));
+        const HDESK desktop = OpenDesktopW(name.c_str(), 0, FALSE, GENERIC_ALL);
+        if (!desktop || !SetThreadDesktop(desktop)) {
+            std::printf("desktop=0\n");
+            return 1;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return holdFile(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "codepage") == 0) {
         std::printf("codepage=%u\n", GetACP());
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "mode") == 0) return changeMode(argv[2], argv[3]);
     const HWND clock = FindWindowW(L"tk.Form", nullptr);
     if (!clock) {
         std::printf("found=0\n");
@@ -117,6 +145,9 @@ int main(int argc, char** argv) {
     std::printf("found=1\n");
     std::printf("rect=%ld,%ld,%ld,%ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
     std::printf("visible=%d\n", IsWindowVisible(clock) ? 1 : 0);
+    const HDC screen = GetDC(nullptr);
+    std::printf("screen_dpi=%d\n", GetDeviceCaps(screen, LOGPIXELSY));  // the prefix's LogPixels
+    ReleaseDC(nullptr, screen);
     std::printf("style=0x%08lX\n", static_cast<unsigned long>(GetWindowLongW(clock, GWL_STYLE)));
     std::printf("exstyle=0x%08lX\n", static_cast<unsigned long>(GetWindowLongW(clock, GWL_EXSTYLE)));
     std::printf("layered=%d key=0x%06lX alpha=%u flags=%lu\n", layered ? 1 : 0,

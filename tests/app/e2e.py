@@ -48,10 +48,23 @@ def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
 
-class Session:
-    """A virtual display of one size with a Wine server bound to it, and the clock's folder."""
+def scaled(pixels, dpi):
+    """Display scaling's one rounding rule: pixels * dpi / 96, halves rounded up."""
+    return (2 * pixels * dpi + 96) // 192
 
-    def __init__(self, build, screen=(1920, 1080), display=88, fake_time=None):
+
+def scaled_rect(rect, dpi):
+    """A layout rectangle at `dpi`: its edges scaled, so neighbours still meet."""
+    left, top, width, height = rect
+    x, y = scaled(left, dpi), scaled(top, dpi)
+    return x, y, scaled(left + width, dpi) - x, scaled(top + height, dpi) - y
+
+
+class Session:
+    """A virtual display of one size with a Wine server bound to it, and the clock's folder.
+    With `dpi`, Wine runs in a prefix of its own whose display scaling (LogPixels) is `dpi`."""
+
+    def __init__(self, build, screen=(1920, 1080), display=88, fake_time=None, dpi=None):
         self.build = build
         # A local date-time for the Wine server, the clock and the probe to start at. Each
         # runs under libfaketime with the same offset from the real clock, so they agree on
@@ -60,6 +73,8 @@ class Session:
         self.fake_time = fake_time
         self.saved_environment = {}
         self.screen = screen
+        self.dpi = dpi
+        self.saved_prefix = os.environ.get("WINEPREFIX")
         self.display = f":{display + DISPLAY_OFFSET}"
         self.folder = tempfile.mkdtemp(prefix="clock-e2e-")
         self.clock_exe = os.path.join(self.folder, "clock.exe")
@@ -68,9 +83,11 @@ class Session:
         self.saved_display = os.environ.get("DISPLAY")
 
     def __enter__(self):
+        # -noreset: an X server resets when its last client leaves, and a reset paints the
+        # root black again; between xsetroot and Wine's first window there may be no client.
         self.xvfb = subprocess.Popen(
             ["Xvfb", self.display, "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
-             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp", "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.environ["DISPLAY"] = self.display
         for _ in range(100):
             if run(["xdpyinfo"]).returncode == 0:
@@ -80,6 +97,8 @@ class Session:
             offset = round(self.fake_time.timestamp() - time.time())
             self.set_environment(LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME=f"{offset:+d}",
                                  FAKETIME_DONT_FAKE_MONOTONIC="1")
+        if self.dpi:
+            self.use_scaled_prefix()
         self.restart_wine()
         # After Wine's start: a desktop colour for the see-through background to show.
         run(["xsetroot", "-solid", "#%02X%02X%02X" % DESKTOP])
@@ -99,6 +118,10 @@ class Session:
                 os.environ.pop(name, None)
             else:
                 os.environ[name] = value
+        if self.dpi:  # stop the scaled prefix's server; the session's own one is untouched
+            subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.environ["WINEPREFIX"] = self.saved_prefix
         # Hand the Wine server back to the session's own display for the tests that follow.
         self.restart_wine()
         self.xvfb.kill()
@@ -120,6 +143,21 @@ class Session:
         subprocess.run(["wineserver", "-w"], **quiet)
         subprocess.run(["wineserver", "-p"], **quiet)
         subprocess.run(["wine", "cmd", "/c", "exit"], **quiet)
+
+    def use_scaled_prefix(self):
+        # Beside the session's prefix, made once and kept: its first start takes a while.
+        base = self.saved_prefix or os.path.expanduser("~/.cache/deskclock/wine")
+        os.environ["WINEPREFIX"] = base + "-scaled"
+        quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
+                 "stderr": subprocess.DEVNULL}
+        subprocess.run(["wineserver", "-k"], **quiet)
+        if not os.path.exists(os.path.join(os.environ["WINEPREFIX"], "system.reg")):
+            subprocess.run(["wineboot", "--init"], **quiet)
+            # No window manager here: unmanaged windows, as tools/wine-session.sh sets.
+            subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                            "/d", "N", "/f"], **quiet)
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(self.dpi), "/f"], **quiet)
 
     def write_config(self, text):
         with open(os.path.join(self.folder, "config.ini"), "w", encoding="gbk", newline="\r\n") as f:
@@ -152,8 +190,8 @@ class Session:
     def clock_windows(self):
         return run(["xdotool", "search", "--onlyvisible", "--class", "clock.exe"]).stdout.split()
 
-    def probe(self):
-        result = run(["wine", os.path.join(self.build, "tests", "app", "clock_probe.exe")])
+    def probe(self, *args):
+        result = run(["wine", os.path.join(self.build, "tests", "app", "clock_probe.exe"), *args])
         info = {"children": []}
         for line in result.stdout.splitlines():
             if line.startswith("child="):
@@ -251,9 +289,10 @@ def label_pixels(screen, origin, label):
     return screen.region(origin[0] + left, origin[1] + top, width, height)
 
 
-def window_origin(info):
+def window_origin(info, size=WINDOW_SIZE):
+    check(info.get("found") == "1", "the probe found no clock")
     x, y, w, h = map(int, info["rect"].split(","))
-    check((w, h) == WINDOW_SIZE, f"window is {w}x{h}, not 292x87")
+    check((w, h) == size, f"window is {w}x{h}, not {size[0]}x{size[1]}")
     return x, y
 
 
@@ -394,12 +433,12 @@ def case_drag_by_rule(build):
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
 
 
-def drag(x, y):
+def drag(x, y, dx=60, dy=40):
     run(["xdotool", "mousemove", "--sync", str(x), str(y)])
     run(["xdotool", "mousedown", "1"])
     time.sleep(0.3)
     for step in range(1, 7):
-        run(["xdotool", "mousemove", "--sync", str(x + 10 * step), str(y + step * 40 // 6)])
+        run(["xdotool", "mousemove", "--sync", str(x + dx * step // 6), str(y + dy * step // 6)])
         time.sleep(0.05)
     time.sleep(0.3)
     run(["xdotool", "mouseup", "1"])
@@ -585,6 +624,101 @@ def case_lunar_range_end(build):
         lunar = label_text(info, LUNAR_LABEL)
         check(lunar == "", f"started after the range the lunar label shows {lunar!r}")
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+def scaling(build, dpi):
+    """At `dpi` the clock is its 96-dpi layout scaled by dpi/96: size, place for each pos,
+    components and fonts; drawn sharp on a see-through background."""
+    size = (scaled(292, dpi), scaled(87, dpi))
+    centred = ((1920 - size[0]) // 2, (1080 - size[1]) // 2)
+    places = ((None, centred), ("1", (centred[0], scaled(5, dpi))),
+              ("2", (1920 - size[0] - scaled(1, dpi), 1080 - size[1] - scaled(50, dpi))))
+    labels = [scaled_rect(r, dpi) for r in (TIME_LABEL, WEEKDAY_LABEL, DATE_LABEL, LUNAR_LABEL)]
+    rule = scaled_rect((8, 46, 265, 1), dpi)
+    with Session(build, dpi=dpi) as s:
+        for pos, expected in places:
+            s.write_config(f"[config]\npos={pos}\n" if pos else "[config]\n")
+            process, window = s.start_clock()
+            time.sleep(0.5)
+            info = s.probe()
+            check(info.get("screen_dpi") == str(dpi), f"the prefix runs at {info.get('screen_dpi')} dpi")
+            origin = window_origin(info, size)
+            check(origin == expected, f"{dpi} dpi pos {pos!r}: window at {origin}, expected {expected}")
+            seen = {rect for _, rect, visible, _ in info["children"] if visible}
+            for rect in labels + [rule]:
+                check(rect in seen, f"{dpi} dpi: no component at {rect}; there are {sorted(seen)}")
+            screen = s.screenshot()
+            s.save_screenshot(f"scaling_{dpi}_pos{pos or 0}")
+            pixels = screen.region(origin[0], origin[1], size[0], size[1])
+            check(SEE_THROUGH not in pixels, f"{dpi} dpi: the 808080 key colour shows")
+            for label in labels:
+                check(label_pixels(screen, origin, label).count(WHITE) >= 10,
+                      f"{dpi} dpi: no white text in the label at {label}")
+            left, top, width, height = rule
+            for y in range(top - 1, top + height + 1):
+                row = [screen.pixel(origin[0] + x, origin[1] + y) for x in range(left - 1, left + width + 1)]
+                inside = top <= y < top + height
+                check(all(p == WHITE for p in row[1:-1]) == inside and row[0] == row[-1] == DESKTOP,
+                      f"{dpi} dpi: the rule is not {width}x{height} white pixels at {left},{top} (row {y})")
+            rule_point = (origin[0] + left + width // 2, origin[1] + top)
+            check(s.close_with(process, window, ["Escape"], click_at=rule_point) == 0,
+                  "Escape after a click on the rule did not end it with code 0")
+
+
+def case_scaling_120(build):
+    scaling(build, 120)
+
+
+def case_scaling_144(build):
+    scaling(build, 144)
+
+
+def case_scaling_192(build):
+    scaling(build, 192)
+
+
+def wait_for_place(s, desktop, expected, timeout=10):
+    """The clock's top-left on the virtual desktop once it is `expected`, or the last seen."""
+    started = time.time()
+    origin = None
+    while time.time() - started < timeout:
+        info = s.probe("desktop", desktop)
+        if info.get("found") == "1":
+            origin = window_origin(info)
+            if origin == expected:
+                break
+        time.sleep(0.2)
+    return origin
+
+
+def case_display_change(build):
+    """Inside a Wine virtual desktop a probe changes the display mode, 1920x1080 to 1280x720
+    and back: a clock left where its settings put it takes that place on each new screen; a
+    clock the user dragged keeps its place, brought back inside the screen when it falls off."""
+    big, small = ("1920", "1080"), ("1280", "720")
+    runs = (  # pos, a drag from the centred place (or None), then the place after each mode
+        ("2", None, ((1627, 943), (987, 583), (1627, 943))),
+        (None, None, ((814, 496), (494, 316), (814, 496))),
+        (None, (600, 400), ((1414, 896), (988, 633), (988, 633))),
+    )
+    with Session(build) as s:
+        for number, (pos, dragged_by, places) in enumerate(runs):
+            desktop = f"clock{number}"
+            s.write_config(f"[config]\npos={pos}\n" if pos else "[config]\n")
+            process = s.start("explorer", f"/desktop={desktop},{big[0]}x{big[1]}", s.clock_exe)
+            start = (814, 496) if pos is None else places[0]
+            check(wait_for_place(s, desktop, start, timeout=15) == start,
+                  f"pos {pos!r}: the clock did not open at {start} on the virtual desktop")
+            if dragged_by:
+                drag(start[0] + 100, start[1] + 46, *dragged_by)
+            for mode, expected in zip((None, small, big), places):
+                if mode:
+                    check(s.probe("desktop", desktop, "mode", *mode).get("mode") == "0",
+                          f"the mode {mode} could not be set")
+                origin = wait_for_place(s, desktop, expected)
+                check(origin == expected, f"pos {pos!r}, dragged by {dragged_by}, mode "
+                      f"{mode or big}: clock at {origin}, expected {expected}")
+            s.save_screenshot(f"display_change_{number}")
+            code = s.close_with(process, None, ["Escape"], click_at=(origin[0] + 100, origin[1] + 46))
+            check(code is not None, "Escape after a click on the rule did not end the clock")
 
 
 def run_case(cases, name, *args):

@@ -40,5 +40,92 @@ TEST(Placement, CentringTruncatesTowardZeroOnSmallScreens) {
     EXPECT_EQ(centredStartPlace({289, 84}, kClockWindowSize), (Point{-1, -1}));
 }
 
+// One rounding rule for every length: to the nearest pixel, halves away from zero.
+TEST(Scaling, RoundsToTheNearestPixelHalvesAwayFromZero) {
+    struct Case {
+        int pixels;
+        int dpi;
+        int expected;
+    };
+    const Case cases[] = {
+        {292, 96, 292}, {87, 120, 109}, {87, 144, 131}, {87, 192, 174},  // 108.75, 130.5
+        {1, 144, 2},    {1, 120, 1},    {5, 144, 8},    {50, 120, 63},   // 1.5, 1.25, 7.5, 62.5
+        {-1, 144, -2},  {-93, 120, -116},                                // -1.5, -116.25
+        {292, 0, 292},  {292, -5, 292},                                  // unknown dpi
+        {87, 72, 65},   {0, 192, 0},                                     // 65.25
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scaledPixels(c.pixels, c.dpi), c.expected) << c.pixels << " at " << c.dpi;
+    }
+}
+
+TEST(Scaling, RectanglesThatMeetStillMeetAndThinOnesKeepAPixel) {
+    const Rect date = rectAt(8, 52, 113, 32);
+    const Rect lunar = rectAt(121, 53, 154, 24);
+    const Rect rule = rectAt(8, 46, 265, 1);
+    for (int dpi : {96, 110, 120, 144, 168, 192, 288, 72}) {
+        EXPECT_EQ(scaledRect(date, dpi).right, scaledRect(lunar, dpi).left) << dpi;
+        EXPECT_GE(scaledRect(rule, dpi).height(), 1) << dpi;
+        EXPECT_EQ(scaledRect(rule, dpi).left, scaledPixels(8, dpi)) << dpi;
+    }
+    EXPECT_EQ(scaledRect(rule, 96), rule);
+    EXPECT_EQ(scaledRect(rule, 144), (Rect{12, 69, 410, 71}));  // 70.5 -> 71: two pixels high
+    EXPECT_EQ(scaledRect(rule, 48).height(), 1);                // 23 to 23.5 -> 23 to 24
+    EXPECT_EQ(scaledRect(Rect{}, 192), Rect{});                 // nothing stays nothing
+}
+
+TEST(Placement, ScalesTheWindowAndTheGapsWithTheDpi) {
+    struct Case {
+        int dpi;
+        const char* pos;
+        Size window;
+        Point expected;
+    };
+    const Size screen{1920, 1080};
+    const Case cases[] = {
+        {96, "2", {292, 87}, {1627, 943}},
+        {120, "", {365, 109}, {777, 485}},
+        {120, "1", {365, 109}, {777, 6}},      // 6.25
+        {120, "2", {365, 109}, {1554, 908}},   // gaps 1 and 63 (62.5)
+        {144, "", {438, 131}, {741, 474}},
+        {144, "1", {438, 131}, {741, 8}},      // 7.5
+        {144, "2", {438, 131}, {1480, 874}},   // gaps 2 (1.5) and 75
+        {192, "", {584, 174}, {668, 453}},
+        {192, "1", {584, 174}, {668, 10}},
+        {192, "2", {584, 174}, {1334, 806}},   // gaps 2 and 100
+    };
+    for (const auto& c : cases) {
+        const Size window = scaledSize(kClockWindowSize, c.dpi);
+        EXPECT_EQ(window, c.window) << c.dpi;
+        const Point place =
+            placementFor(c.pos, centredStartPlace(screen, window), screen, window, c.dpi);
+        EXPECT_EQ(place, c.expected) << c.dpi << " dpi pos " << c.pos << " gave " << place.x
+                                     << "," << place.y;
+    }
+}
+
+TEST(Placement, PlaceInsideMovesTheLeastIntoTheScreen) {
+    struct Case {
+        Point place;
+        Rect screen;
+        Point expected;
+    };
+    const Rect hd{0, 0, 1280, 720};
+    const Case cases[] = {
+        {{874, 536}, hd, {874, 536}},     // inside: stays
+        {{1627, 943}, hd, {988, 633}},    // wholly off to the bottom right
+        {{-300, -50}, hd, {0, 0}},        // off to the top left
+        {{1000, 100}, hd, {988, 100}},    // partly over the right edge: only x moves
+        {{0, 633}, hd, {0, 633}},         // touching the bottom-right corner: inside
+        {{-1500, 20}, {-1920, 0, 0, 1080}, {-1500, 20}},  // a screen left of the primary
+        {{50, 50}, {0, 0, 200, 60}, {0, 0}},  // larger than the screen: at its top-left
+    };
+    for (const auto& c : cases) {
+        const Point place = placeInside(c.place, kClockWindowSize, c.screen);
+        EXPECT_EQ(place, c.expected) << c.place.x << "," << c.place.y << " gave " << place.x
+                                     << "," << place.y;
+    }
+}
+
 }  // namespace
 }  // namespace deskclock

@@ -187,9 +187,12 @@ def case_version_resource(build, version):
                       "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
                       "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
           f"supported systems are {systems}")
-    dpi = root.find(f"{v3}application/{v3}windowsSettings/"
-                    "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
-    check(dpi is not None and dpi.text.strip() == "true", "not declared DPI-aware")
+    settings = f"{v3}application/{v3}windowsSettings/"
+    dpi = root.find(settings + "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
+    check(dpi is not None and dpi.text.strip() == "true/pm", "not declared DPI-aware per monitor")
+    awareness = root.find(settings + "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness")
+    check(awareness is not None and awareness.text.replace(" ", "") == "PerMonitorV2,PerMonitor",
+          "no per-monitor v2 awareness with the v1 fallback")
     check("Common-Controls" not in manifest, "the manifest asks for common controls")
 
 

@@ -168,6 +168,61 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
     }
 }
 
+// Laid out for 144 dpi every length is 1.5 times its 96-dpi length, halves rounded up; laid
+// out for 96 again, the window is exactly what it was.
+TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
+    const HWND labels[] = {window.timeLabel.handle(), window.weekdayLabel.handle(),
+                           window.separatorLine.handle(), window.dateLabel.handle(),
+                           window.lunarLabel.handle()};
+    const RECT at144[] = {{12, 5, 222, 65}, {267, 5, 411, 66}, {12, 69, 410, 71},
+                          {12, 78, 182, 126}, {182, 80, 413, 116}};
+    RECT at96[5];
+    for (int i = 0; i < 5; ++i) at96[i] = rectInParent(labels[i]);
+    RECT placed{};
+    GetWindowRect(window.handle(), &placed);
+    tk::testing::redrawAll(window.handle());
+    const Pixels before = Pixels::capture(window.handle());
+    const RECT timeArea{8, 3, 148, 43};
+    const auto timeInk96 = before.inkBounds(timeArea, GetSysColor(COLOR_BTNFACE));
+    ASSERT_TRUE(timeInk96);
+
+    window.layOut(144, Point{100, 120});
+    RECT scaled{};
+    GetWindowRect(window.handle(), &scaled);
+    EXPECT_EQ(scaled.left, 100);
+    EXPECT_EQ(scaled.top, 120);
+    EXPECT_EQ(scaled.right - scaled.left, 438);
+    EXPECT_EQ(scaled.bottom - scaled.top, 131);  // 130.5
+    for (int i = 0; i < 5; ++i) {
+        const RECT place = rectInParent(labels[i]);
+        EXPECT_TRUE(EqualRect(&place, &at144[i])) << i << ": " << place.left << "," << place.top
+                                                  << "," << place.right << "," << place.bottom;
+    }
+    EXPECT_EQ(window.timeLabel.fontHeight(), 48);
+    EXPECT_EQ(window.weekdayLabel.fontHeight(), 44);  // 43.5
+    EXPECT_EQ(window.dateLabel.fontHeight(), 29);     // 28.5
+    EXPECT_EQ(window.lunarLabel.fontHeight(), 24);
+    const Pixels big = Pixels::capture(window.handle());
+    const auto timeInk144 = big.inkBounds(RECT{12, 5, 222, 65}, GetSysColor(COLOR_BTNFACE));
+    ASSERT_TRUE(timeInk144);
+    // The glyphs are drawn at the new size, not stretched: 1.5 times as tall, within a pixel.
+    const LONG height96 = timeInk96->bottom - timeInk96->top;
+    const LONG height144 = timeInk144->bottom - timeInk144->top;
+    EXPECT_NEAR(height144 * 2, height96 * 3, 3) << height96 << " -> " << height144;
+
+    window.layOut(96, Point{placed.left, placed.top});
+    RECT back{};
+    GetWindowRect(window.handle(), &back);
+    EXPECT_TRUE(EqualRect(&back, &placed));
+    for (int i = 0; i < 5; ++i) {
+        const RECT place = rectInParent(labels[i]);
+        EXPECT_TRUE(EqualRect(&place, &at96[i])) << i;
+    }
+    tk::testing::redrawAll(window.handle());
+    const Pixels after = Pixels::capture(window.handle());
+    EXPECT_TRUE(after.sameIn(before, RECT{0, 0, 292, 87}));
+}
+
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
     clock.current.second = 8;
     window.tickTimer.setPeriod(50);

@@ -1,0 +1,33 @@
+// Display scaling in dots per inch (96 is 100%). The per-monitor calls are newer than Vista:
+// they are looked up at run time, and where the system lacks them the screen DC's
+// LOGPIXELSY, the one system-wide dpi of Vista to Windows 8, stands in.
+#pragma once
+
+#include <windows.h>
+
+namespace tk {
+
+inline constexpr int kDefaultDpi = 96;
+
+// The per-monitor calls; either may be null where the system does not have it.
+struct DpiCalls {
+    using DpiForWindow = UINT(WINAPI*)(HWND);                               // Windows 10 1607
+    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);    // Windows 8.1
+    DpiForWindow dpiForWindow = nullptr;   // user32 GetDpiForWindow
+    DpiForMonitor dpiForMonitor = nullptr; // shcore GetDpiForMonitor
+
+    // The system's own, looked up once per process; shcore stays loaded until the end.
+    static const DpiCalls& system();
+};
+
+// The system-wide dpi: LOGPIXELSY of the screen DC, 96 if it cannot be read.
+int systemDpi();
+
+// The dpi of the monitor `window` is on: GetDpiForWindow, else GetDpiForMonitor of the
+// window's monitor, else the system-wide dpi.
+int windowDpi(HWND window, const DpiCalls& calls = DpiCalls::system());
+
+// The dpi of the primary monitor, where a window opens before it has a handle.
+int primaryScreenDpi(const DpiCalls& calls = DpiCalls::system());
+
+}  // namespace tk
