@@ -159,6 +159,8 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     }
     ClockWindow& window = app.window();
     ASSERT_EQ(GetWindow(window.handle(), GW_OWNER), shell.view);
+    EXPECT_TRUE(IsWindowVisible(window.handle()));
+    EXPECT_NE(GetActiveWindow(), window.handle()) << "showing it activated it";
     EXPECT_FALSE(draws.empty()) << "nothing was drawn while the window was visible";
     for (const DrawRecorder::Draw& draw : draws) {
         EXPECT_TRUE(draw.finished) << "drawn before the look was finished, in message 0x"
