@@ -200,8 +200,8 @@ class FrameRecorder:
     def _record(self):
         root = self.connection.screen().root
         left, top, width, height = self.rect
+        damaged = True  # the first picture: the rectangle as it is now
         while not self.stopping.is_set():
-            damaged = False
             while self.connection.pending_events():
                 event = self.connection.next_event()
                 if type(event).__name__ == "DamageNotify":
@@ -210,6 +210,7 @@ class FrameRecorder:
             if not damaged:
                 time.sleep(0.0005)
                 continue
+            damaged = False
             self.connection.grab_server()
             data = root.get_image(left, top, width, height, self.x_image_format, 0xFFFFFFFF).data
             self.connection.ungrab_server()
