@@ -30,8 +30,16 @@ bool Form::create(const Bounds& bounds, std::string_view caption, const Children
     const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     if (!createWindow(0, kFormClass, caption, style, bounds, owner_.handle())) return false;
     if (children && !children(handle())) return false;
+    inCreatedHandler_ = true;
     if (onCreated) onCreated();
-    if (exists()) ShowWindow(handle(), SW_SHOW);
+    inCreatedHandler_ = false;
+    if (!exists()) return true;
+    if (deferredShow_) {
+        SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW |
+                         (*deferredShow_ & SWP_NOACTIVATE));
+    }
+    ShowWindow(handle(), SW_SHOW);
     return true;
 }
 
@@ -139,6 +147,25 @@ LRESULT Form::onSize(WPARAM wParam, LPARAM lParam) {
     return defaultHandling(WM_SIZE, wParam, lParam);
 }
 
+// A show asked for while the created handler runs (placing the form with SWP_SHOWWINDOW, as an
+// attachment to the desktop's window order does) waits for the handler's end; the rest of the
+// request (place, order) happens now. The handler gives the form its look step by step, and
+// the system draws a form as soon as it is shown: shown at once, the screen would show the
+// system's face colour and texts in their default colours before the background, the colour
+// key and the text colours are set, and a form shown but not drawn shows black under Wine.
+// Shown afterwards, its first paint is its finished look.
+LRESULT Form::onWindowPosChanging(WPARAM wParam, LPARAM lParam) {
+    auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (inCreatedHandler_) {
+        if (position->flags & SWP_HIDEWINDOW) deferredShow_.reset();
+        if (position->flags & SWP_SHOWWINDOW) {
+            deferredShow_ = position->flags;
+            position->flags &= ~SWP_SHOWWINDOW;
+        }
+    }
+    return defaultHandling(WM_WINDOWPOSCHANGING, wParam, lParam);
+}
+
 LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (observer_) observer_(message, wParam, lParam);
     switch (message) {
@@ -146,6 +173,8 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return onSystemCommand(wParam, lParam);
         case WM_SIZE:
             return onSize(wParam, lParam);
+        case WM_WINDOWPOSCHANGING:
+            return onWindowPosChanging(wParam, lParam);
         // F1 has no effect. The default handling would pass the help request to the owner,
         // which after the desktop attachment is the shell's icon view (whose help would open).
         // A child's request reaches the form the same way and ends here too.

@@ -17,6 +17,7 @@ public:
     ~Form() override;
 
     // `onCreated` runs once, after the form and its children exist and before it is shown.
+    // A show it asks for takes effect when it returns (see onWindowPosChanging).
     using ChildrenBuilder = std::function<bool(HWND form)>;
     using CreatedHandler = std::function<void()>;
 
@@ -61,6 +62,7 @@ private:
     LRESULT onLeftButtonDown(WPARAM wParam, LPARAM lParam);
     LRESULT onSystemCommand(WPARAM wParam, LPARAM lParam);
     LRESULT onSize(WPARAM wParam, LPARAM lParam);
+    LRESULT onWindowPosChanging(WPARAM wParam, LPARAM lParam);
     bool closesOnEscape(const MSG& message) const;
     void fillBackground(HDC dc, const RECT& area) const;
 
@@ -68,6 +70,8 @@ private:
     std::optional<COLORREF> background_;
     Brush backgroundBrush_;
     MessageObserver observer_;
+    bool inCreatedHandler_ = false;
+    std::optional<UINT> deferredShow_;  // the SWP_ flags of a show asked for in the handler
 };
 
 }  // namespace tk

@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei
-    tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim libfaketime
+    tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim libfaketime python3-xlib
 )
 
 missing=()

@@ -1,13 +1,17 @@
-// The clock as the process runs it, in-process: the created handler's result, the exit hook,
-// and how it follows a restarted shell and changes of the system time or zone.
+// The clock as the process runs it, in-process: the created handler's result, what reaches
+// the screen while it runs, the exit hook, and how it follows a restarted shell and changes
+// of the system time or zone.
 #include "app/clock_app_win.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "clockface/desktop_win.h"
 #include "win_harness.h"
 
 namespace deskclock {
@@ -28,6 +32,81 @@ struct ShellWindows {
     ShellWindows(const ShellWindows&) = delete;
     ShellWindows& operator=(const ShellWindows&) = delete;
     ~ShellWindows() { DestroyWindow(progman); }
+};
+
+// Whether the clock has its finished look: what the created handler's steps 6 to 9 set.
+bool lookIsFinished(ClockApp& app) {
+    ClockWindow& window = app.window();
+    const Settings& settings = app.settings();
+    COLORREF key = 0;
+    DWORD flags = 0;
+    const bool keyed = GetLayeredWindowAttributes(window.handle(), &key, nullptr, &flags) &&
+                       key == kSeeThroughColor && (flags & LWA_COLORKEY) != 0;
+    return keyed && window.form.backgroundColor() == kSeeThroughColor &&
+           window.timeLabel.textColor() == toColorRef(settings.timeColor) &&
+           window.weekdayLabel.textColor() == toColorRef(settings.weekColor) &&
+           window.dateLabel.textColor() == toColorRef(settings.yearColor) &&
+           window.lunarLabel.textColor() == toColorRef(settings.lunarColor) &&
+           window.separatorLine.backgroundColor() == RGB(255, 255, 255);
+}
+
+// Watches the clock's window while it is being created: each time its pixels have changed
+// while it is visible, whatever drew them, notes the message being handled then and whether
+// the look was finished. Looks before and after every message sent to the window or its
+// children, through the thread's window-procedure hooks.
+class DrawRecorder {
+public:
+    struct Draw {
+        UINT message;
+        bool finished;
+    };
+
+    explicit DrawRecorder(ClockApp& app) : app_(app) {
+        active_ = this;
+        before_ = SetWindowsHookExW(WH_CALLWNDPROC, beforeMessage, nullptr, GetCurrentThreadId());
+        after_ = SetWindowsHookExW(WH_CALLWNDPROCRET, afterMessage, nullptr, GetCurrentThreadId());
+    }
+    DrawRecorder(const DrawRecorder&) = delete;
+    DrawRecorder& operator=(const DrawRecorder&) = delete;
+    ~DrawRecorder() {
+        UnhookWindowsHookEx(before_);
+        UnhookWindowsHookEx(after_);
+        active_ = nullptr;
+    }
+
+    bool hooked() const { return before_ && after_; }
+    const std::vector<Draw>& draws() const { return draws_; }
+
+private:
+    static LRESULT CALLBACK beforeMessage(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION) active_->look(sent->hwnd, sent->message);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK afterMessage(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION) active_->look(sent->hwnd, sent->message);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    void look(HWND target, UINT message) {
+        const HWND form = app_.window().handle();
+        if (!form || (target != form && !IsChild(form, target))) return;
+        if (!IsWindowVisible(form)) return;
+        tk::testing::Pixels now = tk::testing::Pixels::capture(form);
+        const RECT all{0, 0, now.width(), now.height()};
+        if (!last_ || !now.sameIn(*last_, all)) {
+            if (last_) draws_.push_back({message, lookIsFinished(app_)});
+            last_ = std::move(now);
+        }
+    }
+
+    static inline DrawRecorder* active_ = nullptr;
+    ClockApp& app_;
+    HHOOK before_ = nullptr;
+    HHOOK after_ = nullptr;
+    std::optional<tk::testing::Pixels> last_;  // the window as first seen visible, then each change
+    std::vector<Draw> draws_;
 };
 
 int hourOf(const Text& timeText) { return std::atoi(timeText.c_str()); }
@@ -59,6 +138,52 @@ TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
     EXPECT_NE(window.timeLabel.text(), "19:33:30");  // the first tick replaced it
     EXPECT_FALSE(app.settings().configPath.empty());
     EXPECT_EQ(window.tick().cache().lastDateText, dateTextOf(clock.now()));
+}
+
+// With a desktop shell, the attachment shows the window inside the created handler, before
+// the first tick, the see-through background, the colour key and the text colours. Nothing
+// may be drawn on the visible window until all of them are set: no system-coloured
+// background, no texts in the default black. Once the first paints are done, every text
+// stands on the see-through background in its colour.
+TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
+    tk::testing::dropPendingQuit();
+    ShellWindows shell;
+    SystemClock clock;
+    ClockApp app{clock};
+    std::vector<DrawRecorder::Draw> draws;
+    {
+        DrawRecorder recorder(app);
+        ASSERT_TRUE(recorder.hooked());
+        ASSERT_TRUE(app.start());
+        draws = recorder.draws();
+    }
+    ClockWindow& window = app.window();
+    ASSERT_EQ(GetWindow(window.handle(), GW_OWNER), shell.view);
+    EXPECT_TRUE(IsWindowVisible(window.handle()));
+    EXPECT_NE(GetActiveWindow(), window.handle()) << "showing it activated it";
+    EXPECT_FALSE(draws.empty()) << "nothing was drawn while the window was visible";
+    for (const DrawRecorder::Draw& draw : draws) {
+        EXPECT_TRUE(draw.finished) << "drawn before the look was finished, in message 0x"
+                                   << std::hex << draw.message;
+    }
+
+    const HWND form = window.handle();
+    EXPECT_TRUE(tk::testing::pumpUntil(
+        [] { return (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0; }, 2000));
+    const tk::testing::Pixels shown = tk::testing::Pixels::capture(form);
+    EXPECT_EQ(shown.at(1, 1), kSeeThroughColor);
+    const Settings& settings = app.settings();
+    const std::vector<std::pair<tk::TransparentLabel*, Color>> labels{
+        {&window.timeLabel, settings.timeColor}, {&window.weekdayLabel, settings.weekColor},
+        {&window.dateLabel, settings.yearColor}, {&window.lunarLabel, settings.lunarColor}};
+    for (const auto& [label, color] : labels) {
+        const RECT area = tk::testing::rectInParent(label->handle());
+        const COLORREF ink = toColorRef(color);
+        EXPECT_GE(shown.count(area, [ink](COLORREF pixel) { return pixel == ink; }), 10)
+            << "no text in its colour at " << area.left << "," << area.top;
+    }
+    DestroyWindow(form);
+    tk::testing::dropPendingQuit();
 }
 
 TEST_F(ClockAppTest, TheExitHookReleasesTheTextsHeldForTheRun) {

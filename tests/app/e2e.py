@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 DESKTOP = (0x3A, 0x6E, 0xA5)  # the root window's colour: what see-through pixels show
@@ -228,6 +229,60 @@ class Session:
             return process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             return None
+
+
+class FrameRecorder:
+    """Every picture of a screen rectangle, from now until stopped: on each change that the X
+    server reports (the DAMAGE extension, on the root window), the rectangle is read back with
+    the server grabbed, so that no drawing falls between the change and the reading."""
+
+    def __init__(self, rect):
+        try:
+            from Xlib import X, display
+        except ImportError:
+            # Debian's python3-xlib; a Python other than Debian's (pyenv, a virtual
+            # environment) does not look in Debian's package folder.
+            sys.path.append("/usr/lib/python3/dist-packages")
+            from Xlib import X, display
+        self.x_image_format = X.ZPixmap
+        self.rect = rect
+        self.frames = []  # (seconds since the start, RGB bytes), each different from the last
+        self.connection = display.Display()
+        self.connection.damage_query_version()
+        self.connection.screen().root.damage_create(3)  # report whenever damage is not empty
+        self.connection.sync()
+        self.started = time.time()
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._record)
+        self.thread.start()
+
+    def _record(self):
+        root = self.connection.screen().root
+        left, top, width, height = self.rect
+        damaged = True  # the first picture: the rectangle as it is now
+        while not self.stopping.is_set():
+            while self.connection.pending_events():
+                event = self.connection.next_event()
+                if type(event).__name__ == "DamageNotify":
+                    self.connection.damage_subtract(event.damage)
+                    damaged = True
+            if not damaged:
+                time.sleep(0.0005)
+                continue
+            damaged = False
+            self.connection.grab_server()
+            data = root.get_image(left, top, width, height, self.x_image_format, 0xFFFFFFFF).data
+            self.connection.ungrab_server()
+            rgb = bytearray(width * height * 3)  # from the server's BGRX
+            rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+            if not self.frames or self.frames[-1][1] != rgb:
+                self.frames.append((time.time() - self.started, bytes(rgb)))
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join()
+        self.connection.close()
+        return [(at, Screen(rgb, self.rect[2])) for at, rgb in self.frames]
 
 
 def wait_until(condition, timeout, message):
@@ -466,6 +521,46 @@ def case_attached_to_shell(build):
                 p.kill()
                 p.wait()
             s.processes.clear()
+
+
+def case_first_frames_with_shell(build):
+    """With a shell, the attachment shows the clock inside the created handler. From the
+    first picture on the screen to the first tick's, every one shows the finished look or a
+    part of it: the desktop through the background, never the key colour 808080 or the
+    system's face colour, no text in the default black; after the first tick, all four texts."""
+    with Session(build) as s:
+        s.start(os.path.join(build, "tests", "app", "fake_shell.exe"))
+        wait_until(lambda: run(["xdotool", "search", "--name", "Program Manager"]).stdout, 15,
+                   "the stand-in shell showed no window")
+        left = (s.screen[0] - WINDOW_SIZE[0]) // 2
+        top = (s.screen[1] - WINDOW_SIZE[1]) // 2
+        recorder = FrameRecorder((left, top, *WINDOW_SIZE))
+        try:
+            process, window = s.start_clock()
+            # The first tick's picture comes about a second after the first picture.
+            wait_until(lambda: len(recorder.frames) > 1
+                       and recorder.frames[-1][0] - recorder.frames[1][0] > 0.9, 10,
+                       "no picture of the first tick")
+        finally:
+            frames = recorder.stop()
+        check(frames[0][1].region(0, 0, *WINDOW_SIZE) == [DESKTOP] * (WINDOW_SIZE[0] * WINDOW_SIZE[1]),
+              "the recording did not start before the clock")
+        origin = (0, 0)
+        background = ((1, 1), (290, 85), (150, 48), (160, 20))  # corners, between the rows
+        for at, frame in frames[1:]:
+            when = f"in the picture at {at:.3f} s"
+            check(SEE_THROUGH not in frame.region(0, 0, *WINDOW_SIZE), f"808080 {when}")
+            check(all(frame.pixel(x, y) == DESKTOP for x, y in background),
+                  f"the background is not see-through {when}")
+            for label in (TIME_LABEL, WEEKDAY_LABEL, DATE_LABEL, LUNAR_LABEL):
+                check((0, 0, 0) not in label_pixels(frame, origin, label),
+                      f"black text at {label} {when}")
+        last = frames[-1][1]
+        for label in (TIME_LABEL, WEEKDAY_LABEL, DATE_LABEL, LUNAR_LABEL):
+            check(label_pixels(last, origin, label).count(WHITE) >= 10,
+                  f"no white text at {label} after the first tick")
+        check(s.close_with(process, window, ["Escape"], click_at=(left + 100, top + 46)) == 0,
+              "Escape did not end it with code 0")
 
 
 def case_shell_restarts(build):

@@ -86,7 +86,10 @@ protected:
 TEST_F(AttachmentToProgman, OwnsTheClockByProgmansIconViewAtTheBottomWithoutActivating) {
     EXPECT_TRUE(attached);
     EXPECT_EQ(ownerInHandler, view);
-    EXPECT_TRUE(visibleInHandler);  // shown by the attachment, before the toolkit shows it
+    // The attachment's show takes effect when the created handler returns, unactivated as it
+    // asks (the toolkit's own show would activate the form).
+    EXPECT_FALSE(visibleInHandler);
+    EXPECT_TRUE(IsWindowVisible(form.handle()));
     EXPECT_TRUE(isBottomOfVisible(form.handle()));
     EXPECT_NE(GetForegroundWindow(), form.handle());
     EXPECT_NE(GetActiveWindow(), form.handle());
