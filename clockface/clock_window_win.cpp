@@ -38,12 +38,13 @@ ClockWindow::ClockWindow(ClockSource& clock)
       separatorLine(labelStyle(12, tk::HorizontalAlignment::left), {}),
       dateLabel(labelStyle(19, tk::HorizontalAlignment::left), kDateLabelInitialText),
       lunarLabel(labelStyle(16, tk::HorizontalAlignment::right), kLunarLabelInitialText),
-      tickTimer([this] { tick_.onTick(); }),
+      tickTimer([this] { onTimerEvent(); }),
       spareLabel(labelStyle(24, tk::HorizontalAlignment::left), kSpareLabelInitialText),
       tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
             lunarCalendar.calendar) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());
+    onTimerEvent = [this] { tick_.onTick(); };
     separatorLine.setBackgroundColor(RGB(255, 255, 255));
 }
 

@@ -181,11 +181,15 @@ void LunarCalendar::setDateTime(const DateTime& dateTime) {
     // The time of day is dropped: only the calendar date decides the text.
     const GregorianDate date{dateTime.year, dateTime.month, dateTime.day};
     if (!isInLunarRange(date)) return;
+    // The text is already built for this date and the format: a tick within the day costs
+    // nothing here.
+    if (currentDate_ == date) return;
     currentDate_ = date;
     render();
 }
 
 void LunarCalendar::setFormatText(std::string_view format) {
+    if (format == formatText_) return;  // the text is already built in this format
     formatText_ = Text(format);
     render();
 }

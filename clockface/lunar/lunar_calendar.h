@@ -53,7 +53,9 @@ public:
 
     void setDateTime(const DateTime& dateTime);
     void setFormatText(std::string_view format);
-    Text lunarText() const { return renderedText_; }
+    // The text built at the last setDateTime or setFormatText that changed the date or the
+    // format; nothing is built at the read.
+    const Text& lunarText() const { return renderedText_; }
 
     const std::optional<GregorianDate>& currentDate() const { return currentDate_; }
     const Text& formatText() const { return formatText_; }
