@@ -10,6 +10,7 @@ packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei
     tesseract-ocr tesseract-ocr-eng
+    libfaketime
 )
 
 missing=()
