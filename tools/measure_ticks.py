@@ -13,7 +13,7 @@ docs/benchmarks.md; not a test). Source tools/wine-session.sh first, as for the 
       30.4 s forward and later 60.7 s back, without a notice to the clock: how many ticks until
       the flips are back on the second
   measure_ticks.py --build DIR cpu [--seconds 60]
-      CPU time (user + system, from /proc) of clock.exe and of benchmarks/minimal_clock_win.cpp
+      CPU time (every thread, from /proc/PID/task/*/schedstat) of clock.exe and of benchmarks/minimal_clock_win.cpp
       running side by side
 
 --exe PATH measures another clock.exe (an older build, say) with this build's probe.
@@ -120,9 +120,16 @@ def measure_jump(args):
 
 
 def cpu_of(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Seconds on the CPU of every thread of the process, to the nanosecond (schedstat), where
+    /proc/PID/stat counts in 10 ms ticks, too coarse for a minute of a quiet program."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended between the listing and the read
+    return total / 1e9
 
 
 def measure_cpu(args):
@@ -135,8 +142,8 @@ def measure_cpu(args):
         time.sleep(args.seconds)
         after = cpu_of(clock.pid), cpu_of(other.pid)
         used = after[0] - before[0], after[1] - before[1]
-        print(f"CPU over {args.seconds} s side by side: clock.exe {used[0]:.2f} s, minimal "
-              f"{used[1]:.2f} s, ratio {used[0] / max(used[1], 0.01):.2f}; load {load()}")
+        print(f"CPU over {args.seconds} s side by side: clock.exe {used[0]:.3f} s, minimal "
+              f"{used[1]:.3f} s, ratio {used[0] / max(used[1], 0.01):.2f}; load {load()}")
         s.close_with(clock, window, ["Escape"])
         other.kill()
 

@@ -178,11 +178,12 @@ int printFlips(HWND clock, double seconds) {
         deskclock::preciseFileTimeReader(GetModuleHandleW(L"kernel32.dll"));
     ScreenArea screen(label);
     timeBeginPeriod(1);  // Sleep(1) sleeps about 1 ms instead of a timer tick
-    const double end = preciseMilliseconds(read) + seconds * 1000.0;
+    // The deadline by the tick count: the wall clock may be made to jump while this runs.
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0);
     std::string last = windowText(label);
     std::vector<DWORD> lastPixels = screen.capture();
     double previousPoll = preciseMilliseconds(read);
-    while (previousPoll < end) {
+    while (GetTickCount64() < end) {
         Sleep(1);
         const double now = preciseMilliseconds(read);
         const std::string text = windowText(label);
