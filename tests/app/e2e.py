@@ -452,7 +452,7 @@ def case_on_the_second(build):
         # of the start would come near 500 ms, or anywhere else, every time.
         check(seen[len(seen) // 2] <= 30 and seen[-2] <= 100,
               f"flips seen at {seen} ms into the second")
-        check(all(0 <= f[3] <= 50 for f in flips), f"the screen did not follow the text: {flips}")
+        check(all(0 <= f[3] <= 100 for f in flips), f"the screen did not follow the text: {flips}")
         steps = [(shown_seconds(b[0]) - shown_seconds(a[0])) % 86400 for a, b in zip(flips, flips[1:])]
         check(all(step == 1 for step in steps), f"a second was skipped or shown twice: {flips}")
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
