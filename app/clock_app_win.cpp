@@ -8,6 +8,9 @@ namespace deskclock {
 
 namespace {
 constexpr int kTickPeriodMs = 1000;
+// How far after the start of a second the tick is placed. Small, so the new second shows at
+// once; not 0, so the timer never fires on the boundary itself and reads the old second.
+constexpr int kTickMarginMs = 2;
 constexpr COLORREF kSeparatorColor = RGB(255, 255, 255);
 // WM_DPICHANGED, Windows 8.1 on; spelled out so the build does not depend on WINVER.
 constexpr UINT kDpiChanged = 0x02E0;
@@ -18,6 +21,7 @@ void release(Text& text) { Text().swap(text); }
 
 bool ClockApp::start() {
     exitHook_ = [this] { releaseCachedTexts(); };
+    window_.onTimerEvent = [this] { tickOnTheSecond(); };
     window_.form.setMessageObserver(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { onSystemNotice(message, wParam, lParam); });
     return window_.create([this] { onClockWindowCreated(); });
@@ -42,6 +46,7 @@ void ClockApp::onClockWindowCreated() {
     attachToDesktop(window_.handle());
     window_.tick().onTick();
     window_.tickTimer.setPeriod(kTickPeriodMs);
+    placeNextTick();
     window_.form.setBackgroundColor(kSeeThroughColor);
     setWindowTransparency(window_.handle(), kSeeThroughColor, 0, LWA_COLORKEY);
     window_.timeLabel.setTextColor(toColorRef(settings_.timeColor));
@@ -121,9 +126,24 @@ Point ClockApp::windowPlace() const {
     return Point{r.left, r.top};
 }
 
-void ClockApp::onTimeChanged() {
-    SystemClock::refreshTimeZone();
+// The system converts the time by its current zone on every reading, so there is no cached
+// zone to refresh: the tick shows the new time, and the next one goes on the new second.
+void ClockApp::onTimeChanged() { tickOnTheSecond(); }
+
+// Every tick places the next one by the clock's own reading of how far the second has gone.
+// A timer that counts periods drifts against the wall clock: Windows rounds the period to its
+// timer tick, and the phase set by the moment of start would stay wherever it fell, showing the
+// time up to a second late and, where it crosses a boundary, a second twice or not at all.
+// Placed afresh each time, the tick stays within the timer's granularity after the boundary
+// (under 20 ms on Windows' default 15.6 ms tick; a few ms under Wine), also after start, a
+// change of the system time, or resume.
+void ClockApp::tickOnTheSecond() {
     window_.tick().onTick();
+    placeNextTick();
+}
+
+void ClockApp::placeNextTick() {
+    window_.tickTimer.placeNextEvent(millisecondsToNextSecond(clock_.now(), kTickMarginMs));
 }
 
 void ClockApp::releaseCachedTexts() {

@@ -11,7 +11,7 @@ namespace deskclock {
 
 class ClockApp {
 public:
-    explicit ClockApp(ClockSource& clock) : window_(clock) {}
+    explicit ClockApp(ClockSource& clock) : clock_(clock), window_(clock) {}
 
     // Creates the window, runs the message loop and then the exit hook. Returns the quit
     // code (0), or 1 at once if the window could not be created.
@@ -39,7 +39,11 @@ private:
     // dragged the clock, their place brought back inside the nearest screen.
     void followScreen();
     Point windowPlace() const;
+    // One tick, then the next timer event placed just after the start of the next second.
+    void tickOnTheSecond();
+    void placeNextTick();
 
+    ClockSource& clock_;
     Settings settings_;
     ClockWindow window_;
     std::function<void()> exitHook_;

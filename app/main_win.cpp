@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/clock_app_win.h"
+#include "clockface/system_clock_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     deskclock::SystemClock clock;

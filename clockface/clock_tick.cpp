@@ -11,9 +11,31 @@ constexpr std::array<std::string_view, 7> kWeekdayNames{kSunday,   kMonday, kTue
                                                         kThursday, kFriday, kSaturday};
 }  // namespace
 
+namespace {
+// Appends `value` in decimal, at least `width` digits. The tick's numbers are small and never
+// negative; written into one buffer, a text costs no temporaries (the tick runs every second).
+char* appendDecimal(char* out, int value, int width) {
+    char digits[12];
+    int count = 0;
+    unsigned rest = value < 0 ? 0u : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    while (count < width) digits[count++] = '0';
+    while (count > 0) *out++ = digits[--count];
+    return out;
+}
+}  // namespace
+
 Text timeTextOf(const DateTime& now) {
-    return concatTexts({decimalText(now.hour), ":", decimalText(now.minute, 2), ":",
-                        decimalText(now.second, 2)});
+    char buffer[40];
+    char* end = appendDecimal(buffer, now.hour, 1);
+    *end++ = ':';
+    end = appendDecimal(end, now.minute, 2);
+    *end++ = ':';
+    end = appendDecimal(end, now.second, 2);
+    return Text(buffer, end);
 }
 
 Text weekdayTextOf(int weekday) {
@@ -22,8 +44,13 @@ Text weekdayTextOf(int weekday) {
 }
 
 Text dateTextOf(const DateTime& now) {
-    return concatTexts(
-        {decimalText(now.year), "-", decimalText(now.month, 2), "-", decimalText(now.day, 2)});
+    char buffer[40];
+    char* end = appendDecimal(buffer, now.year, 1);
+    *end++ = '-';
+    end = appendDecimal(end, now.month, 2);
+    *end++ = '-';
+    end = appendDecimal(end, now.day, 2);
+    return Text(buffer, end);
 }
 
 Text formatTimeText(ClockSource& clock) { return timeTextOf(clock.now()); }

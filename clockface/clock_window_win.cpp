@@ -56,13 +56,14 @@ ClockWindow::ClockWindow(ClockSource& clock)
       dateLabel(labelStyle(kDateFontHeight, tk::HorizontalAlignment::left), kDateLabelInitialText),
       lunarLabel(labelStyle(kLunarFontHeight, tk::HorizontalAlignment::right),
                  kLunarLabelInitialText),
-      tickTimer([this] { tick_.onTick(); }),
+      tickTimer([this] { onTimerEvent(); }),
       spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
                  kSpareLabelInitialText),
       tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
             lunarCalendar.calendar) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());
+    onTimerEvent = [this] { tick_.onTick(); };
     separatorLine.setBackgroundColor(RGB(255, 255, 255));
 }
 

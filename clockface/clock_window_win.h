@@ -61,6 +61,8 @@ public:
     tk::TransparentLabel spareLabel;
 
     ClockTick& tick() { return tick_; }
+    // What each event of tickTimer runs: the tick, unless the program puts more around it.
+    std::function<void()> onTimerEvent;
 
 private:
     bool createComponents(HWND form);

@@ -4,7 +4,9 @@
 
 namespace deskclock {
 
-// Local date and time of day, one-second resolution. weekday: 1 = Sunday ... 7 = Saturday.
+// Local date and time of day. weekday: 1 = Sunday ... 7 = Saturday. The texts are built from
+// the parts down to the second; `millisecond` (0..999) only tells how far the current second
+// has gone, so that the next tick can be placed just after the start of the next one.
 struct DateTime {
     int year = 0;
     int month = 0;
@@ -13,9 +15,12 @@ struct DateTime {
     int minute = 0;
     int second = 0;
     int weekday = 0;
+    int millisecond = 0;
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
+// The system's clock is SystemClock (clockface/system_clock_win.h): the system's local time,
+// by its own time-zone settings. Tests pass a fixed or scripted clock.
 class ClockSource {
 public:
     virtual ~ClockSource() = default;
@@ -23,14 +28,15 @@ public:
     virtual DateTime now() = 0;
 };
 
-// The C library's clock: time() converted by the local time-zone rules.
-class SystemClock final : public ClockSource {
-public:
-    DateTime now() override;
-    // Makes the C library read the time-zone settings again. Its runtime caches them at first
-    // use, so without this a zone or daylight-saving change would show the old zone's time
-    // until the next start.
-    static void refreshTimeZone();
-};
+// Milliseconds from `now` until `marginMs` after the start of the next second. A timer armed
+// for it fires just after the boundary, never on it; one that fires early anyway (timers are
+// only as exact as the system's timer tick) reads a millisecond near 999 and is re-armed for
+// the few milliseconds left, so the phase never drifts.
+constexpr int millisecondsToNextSecond(const DateTime& now, int marginMs) {
+    int millisecond = now.millisecond;
+    if (millisecond < 0) millisecond = 0;
+    if (millisecond > 999) millisecond = 999;
+    return 1000 - millisecond + marginMs;
+}
 
 }  // namespace deskclock

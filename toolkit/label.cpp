@@ -121,14 +121,15 @@ bool TextLabelBase::createChild(HWND parent, const Bounds& bounds, DWORD exStyle
         return false;
     }
     // The window text mirrors the label's text so that other tools can read it.
-    SetWindowTextW(handle(), widenGbk(text_).c_str());
+    SetWindowTextW(handle(), wideText_.c_str());
     return true;
 }
 
 void TextLabelBase::setText(std::string_view gbkText) {
     text_.assign(gbkText);
+    wideText_ = widenGbk(text_);
     if (!exists()) return;
-    SetWindowTextW(handle(), widenGbk(text_).c_str());
+    SetWindowTextW(handle(), wideText_.c_str());
     refresh();
 }
 
@@ -160,8 +161,9 @@ void TextLabelBase::drawText(HDC dc) {
     SetTextColor(dc, textColor_);
     RECT client{};
     GetClientRect(handle(), &client);
-    std::wstring wide = widenGbk(text_);
-    DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &client, drawTextFlags(style_));
+    // DrawTextW takes a writable buffer only for DT_MODIFYSTRING, which is never set here.
+    DrawTextW(dc, wideText_.data(), static_cast<int>(wideText_.size()), &client,
+              drawTextFlags(style_));
 }
 
 // Invalidate with erase and paint at once, within the label's own rectangle only.

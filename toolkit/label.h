@@ -42,7 +42,7 @@ public:
 
 protected:
     TextLabelBase(LabelStyle style, std::string_view text)
-        : style_(std::move(style)), text_(text) {}
+        : style_(std::move(style)), text_(text), wideText_(widenGbk(text_)) {}
     bool createChild(HWND parent, const Bounds& bounds, DWORD exStyle, const wchar_t* className,
                      std::string_view name);
     // Draws the text once, transparently, in the text colour over the label's client area.
@@ -55,6 +55,8 @@ private:
 
     LabelStyle style_;
     std::string text_;
+    // text_ in UTF-16, made once per set: the window text and every paint use it.
+    std::wstring wideText_;
     COLORREF textColor_ = RGB(0, 0, 0);
     Font font_;
     bool fontMade_ = false;

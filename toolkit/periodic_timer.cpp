@@ -1,5 +1,7 @@
 #include "toolkit/periodic_timer.h"
 
+#include <utility>
+
 namespace tk {
 
 namespace {
@@ -19,16 +21,41 @@ void PeriodicTimer::setPeriod(int milliseconds) {
         KillTimer(handle(), kTimerId);
         running_ = false;
     }
+    placed_ = false;
     if (period_ > 0 && exists()) {
         running_ = SetTimer(handle(), kTimerId, static_cast<UINT>(period_), nullptr) != 0;
+        if (!running_) OutputDebugStringW(L"tk::PeriodicTimer: SetTimer failed; no events\n");
     }
+}
+
+// SetTimer with the id of a running timer replaces it: its count starts afresh with the new
+// interval. Windows rounds the interval up to USER_TIMER_MINIMUM (10 ms) and fires on the
+// first timer tick (15.6 ms by default) at or after it is due.
+void PeriodicTimer::placeNextEvent(int milliseconds) {
+    if (!running_) return;
+    if (milliseconds < 1) milliseconds = 1;
+    if (SetTimer(handle(), kTimerId, static_cast<UINT>(milliseconds), nullptr) == 0) {
+        // The timer keeps its last interval; the events still come, just not placed.
+        OutputDebugStringW(L"tk::PeriodicTimer: SetTimer failed; next event not placed\n");
+        return;
+    }
+    placed_ = true;
 }
 
 LRESULT PeriodicTimer::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_TIMER:
-            if (wParam == kTimerId && onPeriod_) onPeriod_();
+        case WM_TIMER: {
+            if (wParam != kTimerId) return 0;
+            const bool wasPlaced = std::exchange(placed_, false);
+            if (onPeriod_) onPeriod_();
+            // A placed event is a one-off: back to the period, unless the handler placed the
+            // next one (then one SetTimer per event, not two).
+            if (wasPlaced && !placed_ && running_) {
+                running_ = SetTimer(handle(), kTimerId, static_cast<UINT>(period_), nullptr) != 0;
+                if (!running_) OutputDebugStringW(L"tk::PeriodicTimer: SetTimer failed; stopped\n");
+            }
             return 0;
+        }
         case WM_DESTROY:
             running_ = false;  // the system drops the window's timers with it
             return 0;

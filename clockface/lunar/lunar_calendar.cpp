@@ -205,15 +205,17 @@ LunarCalendar::LunarCalendar(const DateTime& creationTime) { setDateTime(creatio
 void LunarCalendar::setDateTime(const DateTime& dateTime) {
     // The time of day is dropped: only the calendar date decides the text.
     const GregorianDate date{dateTime.year, dateTime.month, dateTime.day};
-    if (isInLunarRange(date)) {
-        currentDate_ = date;
-    } else {
-        currentDate_.reset();
-    }
+    std::optional<GregorianDate> next;
+    if (isInLunarRange(date)) next = date;  // outside the tables: no date, an empty text
+    // The text is already built for this date and the format: a tick within the day costs
+    // nothing here.
+    if (currentDate_ == next) return;
+    currentDate_ = next;
     render();
 }
 
 void LunarCalendar::setFormatText(std::string_view format) {
+    if (format == formatText_) return;  // the text is already built in this format
     formatText_ = Text(format);
     render();
 }

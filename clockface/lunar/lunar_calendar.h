@@ -57,7 +57,9 @@ public:
     // empty text: the tables say nothing about it, and an older date's text would be wrong.
     void setDateTime(const DateTime& dateTime);
     void setFormatText(std::string_view format);
-    Text lunarText() const { return renderedText_; }
+    // The text built at the last setDateTime or setFormatText that changed the date or the
+    // format; nothing is built at the read.
+    const Text& lunarText() const { return renderedText_; }
 
     const std::optional<GregorianDate>& currentDate() const { return currentDate_; }
     const Text& formatText() const { return formatText_; }

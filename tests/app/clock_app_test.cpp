@@ -1,6 +1,6 @@
 // The clock as the process runs it, in-process: the created handler's result, what reaches
-// the screen while it runs, the exit hook, and how it follows a restarted shell and changes
-// of the system time or zone.
+// the screen while it runs, the exit hook, how it follows a restarted shell and changes of the
+// system time or zone, and where its ticks fall.
 #include "app/clock_app_win.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clockface/desktop_win.h"
+#include "clockface/system_clock_win.h"
 #include "win_harness.h"
 
 namespace deskclock {
@@ -216,26 +217,45 @@ TEST_F(ClockAppTest, ARestartedShellGetsTheClockBackEachTime) {
     EXPECT_EQ(app.window().tickTimer.period(), 1000);
 }
 
-TEST_F(ClockAppTest, AChangedTimeZoneShowsAtOnceOnTheTimeChangeNotice) {
-    // The C runtime reads the zone once and keeps it: a plain tick after the change still
-    // shows the old zone. The notice makes it read the zone again and tick at once.
-    _putenv("TZ=UTC0");
-    SystemClock::refreshTimeZone();
+TEST_F(ClockAppTest, TheTimeIsTheSystemsLocalTimeWhateverTzSays) {
+    // A C runtime clock takes TZ over the system's zone; the clock must not. "XYZ-5" is five
+    // hours east of UTC for the runtime, and most likely not the system's zone.
+    _putenv("TZ=XYZ-5");
+    _tzset();
     SendMessageW(app.window().handle(), WM_TIMECHANGE, 0, 0);
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_s(&utc, &now);
-    const int utcHour = hourOf(app.window().timeLabel.text());
-    EXPECT_TRUE(utcHour == utc.tm_hour || utcHour == (utc.tm_hour + 1) % 24);
-
-    _putenv("TZ=XYZ-5");  // five hours east of UTC
-    app.window().tick().onTick();
-    EXPECT_EQ(hourOf(app.window().timeLabel.text()), utcHour) << "the runtime did not cache";
-
-    SendMessageW(app.window().handle(), WM_TIMECHANGE, 0, 0);
-    EXPECT_EQ(hourOf(app.window().timeLabel.text()), (utcHour + 5) % 24);
+    const int shown = hourOf(app.window().timeLabel.text());
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
     _putenv("TZ=");
-    SystemClock::refreshTimeZone();
+    _tzset();
+    EXPECT_TRUE(shown == local.wHour || (shown + 1) % 24 == local.wHour)
+        << "shows hour " << shown << ", the system's local hour is " << local.wHour;
+}
+
+TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
+    // Started half-way through a second: a timer counted from the start would tick there.
+    tk::testing::dropPendingQuit();
+    SystemClock clock;
+    ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond >= 450; }, 2000));
+    ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond < 550; }, 2000));
+    ClockApp app{clock};
+    ASSERT_TRUE(app.start());
+    std::vector<int> flips;  // millisecond of the wall clock when the time text changed
+    Text last = app.window().timeLabel.text();
+    tk::testing::pumpUntil([&] {
+        if (app.window().timeLabel.text() != last) {
+            flips.push_back(clock.now().millisecond);
+            last = app.window().timeLabel.text();
+        }
+        return flips.size() >= 4;
+    }, 6000);
+    DestroyWindow(app.window().handle());
+    tk::testing::dropPendingQuit();
+    ASSERT_EQ(flips.size(), 4u);
+    EXPECT_EQ(app.window().tickTimer.period(), 1000);
+    // Wine's timers and a busy machine add some milliseconds; a tick left at the start phase
+    // would be 450 or more.
+    for (int millisecond : flips) EXPECT_LT(millisecond, 150) << "a flip came late in its second";
 }
 
 RECT windowRect(HWND window) {

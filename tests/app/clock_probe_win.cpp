@@ -7,13 +7,20 @@
 //   clock_probe.exe desktop NAME ...  any of the above on the Wine virtual desktop NAME
 //   clock_probe.exe mode W H     changes the display mode to W x H (ChangeDisplaySettingsEx;
 //                                under Wine it takes effect inside a virtual desktop)
+//   clock_probe.exe flips SECONDS  when the time label's text changes, against the system's
+//                                precise clock, for SECONDS; and when the screen follows
 #include <windows.h>
+#include <mmsystem.h>
 #include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "clockface/system_clock_win.h"
 
 namespace {
 
@@ -109,6 +116,116 @@ int changeMode(const char* width, const char* height) {
     return result == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
 }
 
+// The time label: the clock's child at (8, 3) in its client area.
+HWND timeLabelOf(HWND clock) {
+    for (HWND child = GetWindow(clock, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        POINT origin{r.left, r.top};
+        ScreenToClient(clock, &origin);
+        if (origin.x == 8 && origin.y == 3) return child;
+    }
+    return nullptr;
+}
+
+// The label's pixels as they stand on the screen (the root window, where the see-through
+// window's shape and contents end up).
+class ScreenArea {
+public:
+    explicit ScreenArea(HWND label) : screen_(GetDC(nullptr)), memory_(CreateCompatibleDC(screen_)) {
+        GetWindowRect(label, &rect_);
+        bitmap_ = CreateCompatibleBitmap(screen_, width(), height());
+        old_ = SelectObject(memory_, bitmap_);
+    }
+    ScreenArea(const ScreenArea&) = delete;
+    ScreenArea& operator=(const ScreenArea&) = delete;
+    ~ScreenArea() {
+        SelectObject(memory_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(memory_);
+        ReleaseDC(nullptr, screen_);
+    }
+    std::vector<DWORD> capture() {
+        BitBlt(memory_, 0, 0, width(), height(), screen_, rect_.left, rect_.top, SRCCOPY);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width();
+        info.bmiHeader.biHeight = -height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        std::vector<DWORD> pixels(static_cast<std::size_t>(width() * height()));
+        SelectObject(memory_, old_);  // GetDIBits wants the bitmap out of any DC
+        GetDIBits(memory_, bitmap_, 0, static_cast<UINT>(height()), pixels.data(), &info, DIB_RGB_COLORS);
+        SelectObject(memory_, bitmap_);
+        return pixels;
+    }
+
+private:
+    int width() const { return rect_.right - rect_.left; }
+    int height() const { return rect_.bottom - rect_.top; }
+    HDC screen_;
+    HDC memory_;
+    RECT rect_{};
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+// Milliseconds since 1601 by the system's precise clock (the clock's own reader).
+double preciseMilliseconds(deskclock::FileTimeReader read) {
+    FILETIME now{};
+    read(&now);
+    return static_cast<double>((static_cast<unsigned long long>(now.dwHighDateTime) << 32) |
+                               now.dwLowDateTime) / 10000.0;
+}
+
+// Polls the time label's window text (which mirrors its text) about every millisecond. For
+// each change: the text, the millisecond of the second at which it was seen and at the poll
+// before (the change lies between the two), and how long after it the screen changed (-1 if
+// not within 200 ms). Wine reads another process's window text without a message to it, so
+// polling does not disturb the clock's thread.
+int printFlips(HWND clock, double seconds) {
+    const HWND label = timeLabelOf(clock);
+    if (!label) {
+        std::printf("label=0\n");
+        return 1;
+    }
+    const deskclock::FileTimeReader read =
+        deskclock::preciseFileTimeReader(GetModuleHandleW(L"kernel32.dll"));
+    ScreenArea screen(label);
+    timeBeginPeriod(1);  // Sleep(1) sleeps about 1 ms instead of a timer tick
+    // The deadline by the tick count: the wall clock may be made to jump while this runs.
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0);
+    std::string last = windowText(label);
+    std::vector<DWORD> lastPixels = screen.capture();
+    double previousPoll = preciseMilliseconds(read);
+    while (GetTickCount64() < end) {
+        Sleep(1);
+        const double now = preciseMilliseconds(read);
+        const std::string text = windowText(label);
+        if (text != last && !text.empty()) {
+            double screenDelay = -1;
+            for (double t = preciseMilliseconds(read); t - now < 200; t = preciseMilliseconds(read)) {
+                std::vector<DWORD> pixels = screen.capture();
+                if (pixels != lastPixels) {
+                    screenDelay = t - now;
+                    lastPixels = std::move(pixels);
+                    break;
+                }
+                Sleep(1);
+            }
+            std::printf("flip text=%s seen=%.1f before=%.1f screen=%.1f\n", text.c_str(),
+                        std::fmod(now, 1000.0), std::fmod(previousPoll, 1000.0), screenDelay);
+            std::fflush(stdout);
+            last = text;
+        }
+        previousPoll = now;
+        if (!IsWindow(clock)) break;
+    }
+    timeEndPeriod(1);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +252,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return printMemory(clock);
+    if (argc == 3 && std::strcmp(argv[1], "flips") == 0) return printFlips(clock, std::atof(argv[2]));
     RECT r{};
     GetWindowRect(clock, &r);
     COLORREF key = 0;

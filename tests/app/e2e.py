@@ -205,6 +205,19 @@ class Session:
                     info[key] = value
         return info
 
+    def flips(self, seconds):
+        """The time label's changes for `seconds`, as clock_probe.exe sees them: a list of
+        (text, millisecond of the second it was seen at, at the poll before, screen delay)."""
+        result = run(["wine", os.path.join(self.build, "tests", "app", "clock_probe.exe"),
+                      "flips", str(seconds)], timeout=seconds + 30)
+        flips = []
+        for line in result.stdout.splitlines():
+            if line.startswith("flip "):
+                fields = dict(part.split("=", 1) for part in line.split()[1:])
+                flips.append((fields["text"], float(fields["seen"]), float(fields["before"]),
+                              float(fields["screen"])))
+        return flips
+
     def screenshot(self):
         width, height = self.screen
         raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
@@ -719,6 +732,8 @@ def case_lunar_range_end(build):
         lunar = label_text(info, LUNAR_LABEL)
         check(lunar == "", f"started after the range the lunar label shows {lunar!r}")
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+
+
 def scaling(build, dpi):
     """At `dpi` the clock is its 96-dpi layout scaled by dpi/96: size, place for each pos,
     components and fonts; drawn sharp on a see-through background."""
@@ -814,6 +829,64 @@ def case_display_change(build):
             s.save_screenshot(f"display_change_{number}")
             code = s.close_with(process, None, ["Escape"], click_at=(origin[0] + 100, origin[1] + 46))
             check(code is not None, "Escape after a click on the rule did not end the clock")
+
+
+def start_at_millisecond(s, millisecond):
+    """Starts the clock when the system's second has gone `millisecond` ms."""
+    now = time.time()
+    wait = (millisecond / 1000 - now % 1) % 1
+    time.sleep(wait)
+    return s.start_clock()
+
+
+def case_on_the_second(build):
+    """Started half-way through a second, the clock still changes its time text just after
+    each start of the system's second, and the screen follows."""
+    with Session(build) as s:
+        process, window = start_at_millisecond(s, 500)
+        time.sleep(1.0)
+        flips = s.flips(6)
+        check(len(flips) >= 5, f"only {len(flips)} changes of the time in 6 s: {flips}")
+        seen = sorted(f[1] for f in flips)
+        # Under Wine on a busy machine a flip can come some ms late; a tick left at the phase
+        # of the start would come near 500 ms, or anywhere else, every time.
+        check(seen[len(seen) // 2] <= 30 and seen[-2] <= 100,
+              f"flips seen at {seen} ms into the second")
+        check(all(0 <= f[3] <= 100 for f in flips), f"the screen did not follow the text: {flips}")
+        steps = [(shown_seconds(b[0]) - shown_seconds(a[0])) % 86400 for a, b in zip(flips, flips[1:])]
+        check(all(step == 1 for step in steps), f"a second was skipped or shown twice: {flips}")
+        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
+
+
+def shown_seconds(text):
+    hours, minutes, seconds = map(int, text.split(":"))
+    return hours * 3600 + minutes * 60 + seconds
+
+
+def case_time_zone_in_environment(build):
+    """With TZ naming a zone, the clock shows the system's local time in that zone (Wine
+    takes its zone from TZ), not UTC as the C runtime's reading of the name gives."""
+    from zoneinfo import ZoneInfo
+    saved = os.environ.get("TZ")
+    try:
+        for zone in ("Asia/Shanghai", "America/New_York"):
+            os.environ["TZ"] = zone
+            with Session(build) as s:
+                process, window = s.start_clock()
+                info = s.probe()
+                now = datetime.datetime.now(ZoneInfo(zone))
+                times = {f"{t.hour}:{t.minute:02}:{t.second:02}" for t in
+                         (now + datetime.timedelta(seconds=d) for d in range(-3, 2))}
+                shown = label_text(info, TIME_LABEL)
+                check(shown in times, f"TZ={zone}: time label shows {shown!r}, local time is {now:%H:%M:%S}")
+                check(label_text(info, DATE_LABEL) == f"{now:%Y-%m-%d}" or now.hour == 0,
+                      f"TZ={zone}: date label shows {label_text(info, DATE_LABEL)!r}")
+                check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+    finally:
+        if saved is None:
+            os.environ.pop("TZ", None)
+        else:
+            os.environ["TZ"] = saved
 
 
 def run_case(cases, name, *args):

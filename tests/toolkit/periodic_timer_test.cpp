@@ -75,6 +75,48 @@ TEST_F(PeriodicTimerTest, AnotherPeriodRestartsTheCount) {
     EXPECT_EQ(timer.period(), 450);
 }
 
+TEST_F(PeriodicTimerTest, APlacedEventComesWhenPlacedThenThePeriodGoesOn) {
+    timer.setPeriod(400);
+    pumpFor(100);
+    const DWORD placed = GetTickCount();
+    timer.placeNextEvent(120);  // the period alone would fire 300 ms from now
+    ASSERT_TRUE(pumpUntil([this] { return events.size() >= 3; }, 2000));
+    EXPECT_EQ(timer.period(), 400);
+    const long first = static_cast<long>(events[0] - placed);
+    EXPECT_GE(first, 115);
+    EXPECT_LT(first, 260);
+    // Not placed again: the events after it are a period apart.
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        const long gap = static_cast<long>(events[i] - events[i - 1]);
+        EXPECT_GE(gap, 395) << i;
+        EXPECT_LT(gap, 560) << i;
+    }
+}
+
+TEST_F(PeriodicTimerTest, EachEventCanPlaceTheNext) {
+    Form placingForm;
+    PeriodicTimer placing{[&] {
+        events.push_back(GetTickCount());
+        placing.placeNextEvent(60);
+    }};
+    ASSERT_TRUE(placingForm.create(Bounds{100, 260, 200, 100}, {}, [&](HWND parent) {
+        return placing.create(parent, Bounds{0, 0, 26, 26}, "placing timer");
+    }, {}));
+    placing.setPeriod(1000);
+    placing.placeNextEvent(60);
+    // Five gaps of 60 ms, not of the 1000 ms period.
+    ASSERT_TRUE(pumpUntil([this] { return events.size() >= 6; }, 2000));
+    EXPECT_LT(static_cast<long>(events.back() - events.front()), 5 * 150);
+    EXPECT_EQ(placing.period(), 1000);
+}
+
+TEST_F(PeriodicTimerTest, PlacingDoesNotStartAStoppedTimer) {
+    timer.placeNextEvent(30);
+    pumpFor(300);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(timer.running());
+}
+
 class TimerStops : public PeriodicTimerTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TimerStops, WithZeroOrANegativePeriod) {

@@ -1,0 +1,79 @@
+// The system clock under Wine: the local time as the system gives it, with or without the
+// precise time function, and never the C runtime's reading of TZ.
+#include "clockface/system_clock_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace deskclock {
+namespace {
+
+long long secondsOfDay(const DateTime& t) { return t.hour * 3600LL + t.minute * 60 + t.second; }
+long long secondsOfDay(const SYSTEMTIME& t) { return t.wHour * 3600LL + t.wMinute * 60 + t.wSecond; }
+
+TEST(PreciseFileTimeReader, FallsBackWhereThePreciseFunctionIsMissing) {
+    const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    ASSERT_NE(kernel32, nullptr);
+    // Wine and Windows 8+ have it.
+    EXPECT_NE(preciseFileTimeReader(kernel32), &GetSystemTimeAsFileTime);
+    // As on Vista and 7: a module without the export, or none.
+    EXPECT_EQ(preciseFileTimeReader(GetModuleHandleW(L"user32.dll")), &GetSystemTimeAsFileTime);
+    EXPECT_EQ(preciseFileTimeReader(nullptr), &GetSystemTimeAsFileTime);
+}
+
+class SystemClockReading : public ::testing::TestWithParam<bool> {};
+
+// Between two readings of GetLocalTime, with its weekday, and a millisecond in the second.
+TEST_P(SystemClockReading, IsTheSystemsLocalTime) {
+    SystemClock clock = GetParam() ? SystemClock() : SystemClock(&GetSystemTimeAsFileTime);
+    for (int i = 0; i < 3; ++i) {
+        SYSTEMTIME before{};
+        GetLocalTime(&before);
+        const DateTime now = clock.now();
+        SYSTEMTIME after{};
+        GetLocalTime(&after);
+        if (before.wDay != after.wDay) continue;  // midnight between the readings
+        EXPECT_EQ(now.year, after.wYear);
+        EXPECT_EQ(now.month, after.wMonth);
+        EXPECT_EQ(now.day, after.wDay);
+        EXPECT_EQ(now.weekday, after.wDayOfWeek + 1);
+        // The coarse reading may trail GetLocalTime by one timer tick.
+        EXPECT_GE(secondsOfDay(now), secondsOfDay(before) - 1);
+        EXPECT_LE(secondsOfDay(now), secondsOfDay(after));
+        EXPECT_GE(now.millisecond, 0);
+        EXPECT_LE(now.millisecond, 999);
+        Sleep(7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PreciseAndFallback, SystemClockReading, ::testing::Bool());
+
+TEST(SystemClock, IgnoresTzInTheEnvironment) {
+    // The C runtime reads TZ=XYZ-5 as five hours east of UTC, whatever the system's zone.
+    _putenv("TZ=XYZ-5");
+    _tzset();
+    const DateTime now = SystemClock().now();
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    _putenv("TZ=");
+    _tzset();
+    EXPECT_LE(secondsOfDay(local) - secondsOfDay(now), 1) << "hour " << now.hour << " vs " << local.wHour;
+}
+
+TEST(LocalDateTimeOf, CarriesMillisecondsAndTheWeekday) {
+    // 2024-03-10 12:00:00.250 UTC (a Sunday at noon: the local date is the same day in every
+    // zone from UTC-11 to UTC+11).
+    SYSTEMTIME utc{2024, 3, 0, 10, 12, 0, 0, 250};
+    FILETIME file{};
+    ASSERT_TRUE(SystemTimeToFileTime(&utc, &file));
+    DateTime local;
+    ASSERT_TRUE(localDateTimeOf(file, local));
+    EXPECT_EQ(local.millisecond, 250);
+    EXPECT_EQ(local.day, 10);
+    EXPECT_EQ(local.weekday, 1);
+}
+
+}  // namespace
+}  // namespace deskclock

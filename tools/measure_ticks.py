@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Measures when clock.exe changes its second, under Wine on a virtual display (figures for
+docs/benchmarks.md; not a test). Source tools/wine-session.sh first, as for the tests.
+
+  measure_ticks.py --build DIR flips [--starts 10] [--seconds 30]
+      starts the clock --starts times at random moments of the second and, after one second,
+      records each change of its time text for --seconds (clock_probe.exe flips): how many ms
+      after the true start of the second it was seen, how long the screen took to follow, and
+      any second skipped or shown twice
+  measure_ticks.py --build DIR flips --starts 1 --seconds 600      the ten-minute run
+  measure_ticks.py --build DIR jump
+      the wall clock (libfaketime, for the Wine server, the clock and the probe alike) jumps
+      30.4 s forward and later 60.7 s back, without a notice to the clock: how many ticks until
+      the flips are back on the second
+  measure_ticks.py --build DIR cpu [--seconds 60]
+      CPU time (every thread, from /proc/PID/task/*/schedstat) of clock.exe and of benchmarks/minimal_clock_win.cpp
+      running side by side
+
+--exe PATH measures another clock.exe (an older build, say) with this build's probe.
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
+import e2e  # noqa: E402  (the end-to-end harness: Session, run, check)
+
+FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def session(args):
+    s = e2e.Session(args.build, screen=(800, 600), display=96)
+    if args.exe:
+        shutil.copy(args.exe, s.clock_exe)
+    return s
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
+
+
+def steps_of(flips):
+    return [(e2e.shown_seconds(b[0]) - e2e.shown_seconds(a[0])) % 86400
+            for a, b in zip(flips, flips[1:])]
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return f.read().split()[0]
+
+
+def measure_flips(args):
+    seen, screen_delays, medians = [], [], []
+    bad_steps = 0
+    with session(args) as s:
+        for start in range(args.starts):
+            phase = random.randrange(1000)
+            process, window = e2e.start_at_millisecond(s, phase)
+            time.sleep(1.0)
+            flips = s.flips(args.seconds)
+            e2e.check(len(flips) >= args.seconds - 2, f"only {len(flips)} flips")
+            these = [f[1] for f in flips]
+            seen += these
+            screen_delays += [f[3] for f in flips]
+            bad = [step for step in steps_of(flips) if step != 1]
+            bad_steps += len(bad)
+            medians.append(statistics.median(these))
+            print(f"start {start + 1} at {phase} ms: {len(flips)} flips, seen median "
+                  f"{statistics.median(these):.1f} ms, max {max(these):.1f} ms, steps other than "
+                  f"1 s: {bad}; load {load()}", flush=True)
+            s.close_with(process, window, ["Escape"])
+    print(f"all {len(seen)} flips: median {statistics.median(seen):.1f} ms, 99th percentile "
+          f"{percentile(seen, 0.99):.1f} ms, max {max(seen):.1f} ms after the start of the second; "
+          f"medians of the starts {min(medians):.1f}-{max(medians):.1f} ms; seconds skipped or "
+          f"shown twice: {bad_steps}")
+    late = [d for d in screen_delays if d < 0]
+    shown = [d for d in screen_delays if d >= 0]
+    print(f"screen after the text: median {statistics.median(shown):.1f} ms, max {max(shown):.1f} ms"
+          f" (the probe's first screen read after seeing the text); not within 200 ms: {len(late)}")
+
+
+def measure_jump(args):
+    offset_file = tempfile.NamedTemporaryFile("w", suffix=".faketime", delete=False)
+    offset_file.write("+0s\n")
+    offset_file.close()
+    saved = dict(os.environ)
+    os.environ.update({"LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME_TIMESTAMP_FILE": offset_file.name,
+                       "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+    try:
+        with session(args) as s:
+            process, window = s.start_clock()
+            time.sleep(1.0)
+            records = []
+
+            def probe():
+                records.extend(s.flips(16))
+
+            watcher = threading.Thread(target=probe)
+            watcher.start()
+            for offset in ("+30.4s", "-30.3s"):  # forward 30.4 s, then back 60.7 s
+                time.sleep(6)
+                with open(offset_file.name, "w") as f:
+                    f.write(offset + "\n")
+                print(f"wall clock moved to {offset} of the true time", flush=True)
+            watcher.join()
+            for text, seen_ms, before, screen in records:
+                print(f"  {text} seen {seen_ms:6.1f} ms into its second")
+            s.close_with(process, window, ["Escape"])
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+        os.unlink(offset_file.name)
+
+
+def cpu_of(pid):
+    """Seconds on the CPU of every thread of the process, to the nanosecond (schedstat), where
+    /proc/PID/stat counts in 10 ms ticks, too coarse for a minute of a quiet program."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended between the listing and the read
+    return total / 1e9
+
+
+def measure_cpu(args):
+    minimal = os.path.join(args.build, "tests", "app", "minimal_clock.exe")
+    with session(args) as s:
+        clock, window = s.start_clock()
+        other = s.start(minimal)
+        time.sleep(5)  # both started and settled
+        before = cpu_of(clock.pid), cpu_of(other.pid)
+        time.sleep(args.seconds)
+        after = cpu_of(clock.pid), cpu_of(other.pid)
+        used = after[0] - before[0], after[1] - before[1]
+        print(f"CPU over {args.seconds} s side by side: clock.exe {used[0]:.3f} s, minimal "
+              f"{used[1]:.3f} s, ratio {used[0] / max(used[1], 0.01):.2f}; load {load()}")
+        s.close_with(clock, window, ["Escape"])
+        other.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--exe")
+    parser.add_argument("what", choices=["flips", "jump", "cpu"])
+    parser.add_argument("--starts", type=int, default=10)
+    parser.add_argument("--seconds", type=int, default=30)
+    args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
+    if args.what == "cpu" and args.seconds == 30:
+        args.seconds = 60
+    {"flips": measure_flips, "jump": measure_jump, "cpu": measure_cpu}[args.what](args)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
