@@ -22,7 +22,12 @@ class LoopDeadline final : public Window {
 public:
     explicit LoopDeadline(UINT milliseconds) {
         registerClass(kClass);
-        createWindow(0, kClass, {}, WS_POPUP, Bounds{}, nullptr);
+        createWindow({.className = kClass,
+                      .title = {},
+                      .style = WS_POPUP,
+                      .exStyle = 0,
+                      .bounds = {},
+                      .parent = {}});
         SetTimer(handle(), 1, milliseconds, nullptr);
     }
 
