@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace tk {
 
@@ -27,5 +29,17 @@ std::wstring systemErrorText(DWORD error);
 // Returns the sink it replaces; an empty sink restores the default.
 using TraceSink = std::function<void(std::wstring_view line)>;
 TraceSink setTraceSink(TraceSink sink);
+
+// Sends the traces to `sink` for its own lifetime, then back to where they went before.
+class ScopedTraceSink {
+public:
+    explicit ScopedTraceSink(TraceSink sink) : previous_(setTraceSink(std::move(sink))) {}
+    ScopedTraceSink(const ScopedTraceSink&) = delete;
+    ScopedTraceSink& operator=(const ScopedTraceSink&) = delete;
+    ~ScopedTraceSink() { setTraceSink(std::move(previous_)); }
+
+private:
+    TraceSink previous_;
+};
 
 }  // namespace tk
