@@ -6,7 +6,9 @@
 namespace deskclock {
 
 namespace {
-Size primaryScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+Size primaryScreenSize() {
+    return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
 }  // namespace
 
 void applyPlacement(tk::Form& form, std::string_view pos, int dpi) {
@@ -51,8 +53,9 @@ bool attachToDesktop(tk::WindowRef window) {
     }
     if (!view) view = findDefViewInWorkerW();
     if (!view) {
-        tk::trace(L"deskclock: no desktop icon view (under Progman or a visible WorkerW); "
-                  L"the clock is not attached to the desktop");
+        tk::trace(
+            L"deskclock: no desktop icon view (under Progman or a visible WorkerW); "
+            L"the clock is not attached to the desktop");
         return false;
     }
     window.setOwner(view);

@@ -92,7 +92,8 @@ LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText) {
             return candidate;
         }
     }
-    trace(L"tk: label: neither " + face + L" nor a face with Chinese glyphs for the text is installed");
+    trace(L"tk: label: neither " + face +
+          L" nor a face with Chinese glyphs for the text is installed");
     return logFont;
 }
 

@@ -20,7 +20,9 @@ void emit(const std::wstring& line) {
 }
 }  // namespace
 
-TraceSink setTraceSink(TraceSink replacement) { return std::exchange(sink(), std::move(replacement)); }
+TraceSink setTraceSink(TraceSink replacement) {
+    return std::exchange(sink(), std::move(replacement));
+}
 
 std::wstring systemErrorText(DWORD error) {
     wchar_t* buffer = nullptr;

@@ -46,9 +46,8 @@ void Window::registerClass(const wchar_t* className, UINT classStyle) {
 bool Window::createWindow(const WindowArgs& args) {
     const std::wstring title = widenGbk(args.title);
     const Bounds& b = args.bounds;
-    CreateWindowExW(args.exStyle, args.className, title.c_str(), args.style, b.left, b.top,
-                    b.width, b.height, args.parent.handle(), nullptr, GetModuleHandleW(nullptr),
-                    this);
+    CreateWindowExW(args.exStyle, args.className, title.c_str(), args.style, b.left, b.top, b.width,
+                    b.height, args.parent.handle(), nullptr, GetModuleHandleW(nullptr), this);
     if (handle_ == nullptr) {
         const DWORD error = GetLastError();
         traceFailure(std::wstring(L"tk: creating a window of class ") + args.className + L" failed",
@@ -66,7 +65,8 @@ Window* Window::fromHandle(HWND window) {
     if (!GetWindowThreadProcessId(window, &process) || process != GetCurrentProcessId()) {
         return nullptr;
     }
-    if (GetClassLongPtrW(window, GCLP_WNDPROC) != reinterpret_cast<ULONG_PTR>(&Window::trampoline)) {
+    if (GetClassLongPtrW(window, GCLP_WNDPROC) !=
+        reinterpret_cast<ULONG_PTR>(&Window::trampoline)) {
         return nullptr;
     }
     return reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));

@@ -19,7 +19,8 @@ namespace {
 class FakeShell {
 public:
     FakeShell() {
-        for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"}) tk::testing::registerPlainClass(name);
+        for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"})
+            tk::testing::registerPlainClass(name);
     }
     FakeShell(const FakeShell&) = delete;
     FakeShell& operator=(const FakeShell&) = delete;
@@ -32,13 +33,15 @@ public:
     HWND topLevel(const wchar_t* className, bool visible) {
         return make(className, WS_POPUP | (visible ? WS_VISIBLE : 0), nullptr);
     }
-    HWND iconViewIn(HWND holder) { return make(L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, holder); }
+    HWND iconViewIn(HWND holder) {
+        return make(L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, holder);
+    }
 
 private:
     HWND make(const wchar_t* className, DWORD style, HWND parent) {
-        const HWND window = CreateWindowExW(parent ? 0 : WS_EX_NOACTIVATE, className, L"", style, 0,
-                                            0, 30, 30, parent, nullptr, GetModuleHandleW(nullptr),
-                                            nullptr);
+        const HWND window =
+            CreateWindowExW(parent ? 0 : WS_EX_NOACTIVATE, className, L"", style, 0, 0, 30, 30,
+                            parent, nullptr, GetModuleHandleW(nullptr), nullptr);
         windows_.push_back(window);
         return window;
     }
@@ -103,7 +106,7 @@ TEST_F(AttachmentToProgman, OwnsTheClockByProgmansIconViewAtTheBottomWithoutActi
 class AttachmentToWorkerW : public Attachment {
 protected:
     void SetUp() override {
-        shell.topLevel(L"Progman", true);  // without an icon view
+        shell.topLevel(L"Progman", true);                     // without an icon view
         shell.iconViewIn(shell.topLevel(L"WorkerW", false));  // hidden: a spare, skipped
         worker = shell.topLevel(L"WorkerW", true);
         view = shell.iconViewIn(worker);
@@ -192,7 +195,8 @@ TEST(WindowTransparency, AWindowThatIsGoneIsRefusedWithATrace) {
         gone = form.handle();
     }
     std::vector<std::wstring> traces;
-    const tk::ScopedTraceSink sink([&traces](std::wstring_view line) { traces.emplace_back(line); });
+    const tk::ScopedTraceSink sink(
+        [&traces](std::wstring_view line) { traces.emplace_back(line); });
     EXPECT_FALSE(setWindowTransparency(gone, kSeeThroughColor, 0, LWA_COLORKEY));
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces.front().rfind(L"deskclock: SetLayeredWindowAttributes failed", 0), 0u);

@@ -27,8 +27,8 @@ private:
 // A handle no window has any more.
 HWND destroyedWindow() {
     registerPlainClass(L"tk.testing.Gone");
-    const HWND window = CreateWindowExW(0, L"tk.testing.Gone", L"", WS_POPUP, 0, 0, 10, 10,
-                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window = CreateWindowExW(0, L"tk.testing.Gone", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr);
     DestroyWindow(window);
     return window;
 }
@@ -51,7 +51,8 @@ TEST(Trace, WithoutAnErrorNumberTheLineIsTheTextAlone) {
     TraceRecorder recorder;
     traceFailure(L"tk: nothing to add", 0);
     trace(L"tk: a note");
-    EXPECT_EQ(recorder.lines, (std::vector<std::wstring>{L"tk: nothing to add\n", L"tk: a note\n"}));
+    EXPECT_EQ(recorder.lines,
+              (std::vector<std::wstring>{L"tk: nothing to add\n", L"tk: a note\n"}));
 }
 
 // What a debug-output viewer sees without a debugger: OutputDebugString hands its text to

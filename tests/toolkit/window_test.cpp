@@ -15,9 +15,9 @@ constexpr COLORREF kBackground = RGB(0, 0, 160);
 // A window of another kind that keeps a value of its own in GWLP_USERDATA, as programs do.
 HWND foreignWindow(HWND parent = nullptr) {
     registerPlainClass(kForeignClass);
-    const HWND window = CreateWindowExW(0, kForeignClass, L"", parent ? WS_CHILD | WS_VISIBLE : WS_POPUP,
-                                        0, 0, 200, 100, parent, nullptr, GetModuleHandleW(nullptr),
-                                        nullptr);
+    const HWND window =
+        CreateWindowExW(0, kForeignClass, L"", parent ? WS_CHILD | WS_VISIBLE : WS_POPUP, 0, 0, 200,
+                        100, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window, GWLP_USERDATA, 0x1234);
     return window;
 }
@@ -26,9 +26,11 @@ class WindowBase : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        ASSERT_TRUE(form.create(Bounds{100, 100, 240, 80}, {}, [this](HWND parent) {
-            return label.create(parent, Bounds{10, 10, 100, 40}, "label");
-        }, {}));
+        ASSERT_TRUE(form.create(Bounds{100, 100, 240, 80}, {},
+                                [this](HWND parent) {
+                                    return label.create(parent, Bounds{10, 10, 100, 40}, "label");
+                                },
+                                {}));
     }
     void TearDown() override { dropPendingQuit(); }
 
