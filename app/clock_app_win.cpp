@@ -3,6 +3,7 @@
 #include "app/single_instance_win.h"
 #include "clockface/desktop_win.h"
 #include "settings/settings_win.h"
+#include "toolkit/trace.h"
 
 namespace deskclock {
 
@@ -108,7 +109,7 @@ void ClockApp::followScreen() {
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         if (!GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor)) {
-            OutputDebugStringW(L"deskclock: no monitor information; the clock stays where it is\n");
+            tk::trace(L"deskclock: no monitor information; the clock stays where it is");
             return;
         }
         const RECT& r = monitor.rcMonitor;

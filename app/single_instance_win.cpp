@@ -2,14 +2,14 @@
 
 #include <cwchar>
 
+#include "toolkit/trace.h"
+
 namespace deskclock {
 
 namespace {
 // The window property that names the folder of a running clock; its value is the folder key.
 constexpr wchar_t kFolderProperty[] = L"deskclock.folder";
 constexpr DWORD kPollMs = 100;
-
-void trace(const wchar_t* message) { OutputDebugStringW(message); }
 
 BOOL CALLBACK closeIfSameFolder(HWND window, LPARAM key) {
     const auto value = reinterpret_cast<std::uintptr_t>(GetPropW(window, kFolderProperty));
@@ -57,7 +57,7 @@ SingleInstance::SingleInstance(std::wstring_view folder, DWORD waitMs) : key_(fo
                   static_cast<unsigned long long>(key_));
     mutex_ = CreateMutexW(nullptr, FALSE, name);
     if (!mutex_) {
-        trace(L"deskclock: no folder mutex; a clock from this folder may run twice\n");
+        tk::traceFailure(L"deskclock: no folder mutex; a clock from this folder may run twice");
         return;
     }
     const DWORD started = GetTickCount();
@@ -74,7 +74,7 @@ SingleInstance::SingleInstance(std::wstring_view folder, DWORD waitMs) : key_(fo
             return;
         }
         if (GetTickCount() - started >= waitMs) {
-            trace(L"deskclock: the clock running from this folder did not end; starting beside it\n");
+            tk::trace(L"deskclock: the clock running from this folder did not end; starting beside it");
             return;
         }
     }
@@ -88,7 +88,7 @@ SingleInstance::~SingleInstance() {
 void SingleInstance::markWindow(HWND window) const {
     if (!SetPropW(window, kFolderProperty,
                   reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(key_)))) {
-        trace(L"deskclock: could not mark the clock window; a later start will not replace it\n");
+        tk::traceFailure(L"deskclock: could not mark the clock window; a later start will not replace it");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "clockface/face_texts.h"
 #include "clockface/placement.h"
 #include "toolkit/dpi.h"
+#include "toolkit/trace.h"
 
 namespace deskclock {
 
@@ -43,8 +44,12 @@ tk::Bounds scaledBounds(const Rect& place, int dpi) {
 
 bool LunarCalendarBox::create(HWND parent, const tk::Bounds& bounds) {
     registerClass(kLunarBoxClass);
-    return createWindow(0, kLunarBoxClass, kLunarCalendarName, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                        bounds, parent);
+    return createWindow({.className = kLunarBoxClass,
+                         .title = kLunarCalendarName,
+                         .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                         .exStyle = 0,
+                         .bounds = bounds,
+                         .parent = parent});
 }
 
 ClockWindow::ClockWindow(ClockSource& clock)
@@ -100,7 +105,7 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
 }
 
 void ClockWindow::layOut(int dpi, Point topLeft) {
-    if (dpi <= 0) OutputDebugStringW(L"deskclock: no dpi given; laid out for 96\n");
+    if (dpi <= 0) tk::trace(L"deskclock: no dpi given; laid out for 96");
     dpi_ = dpi > 0 ? dpi : kBaseDpi;
     const Size size = this->size();
     form.setBounds(tk::Bounds{topLeft.x, topLeft.y, size.width, size.height});

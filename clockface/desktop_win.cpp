@@ -1,11 +1,14 @@
 #include "clockface/desktop_win.h"
 
 #include "clockface/placement.h"
+#include "toolkit/trace.h"
 
 namespace deskclock {
 
 namespace {
-Size primaryScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+Size primaryScreenSize() {
+    return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
 }  // namespace
 
 void applyPlacement(tk::Form& form, std::string_view pos, int dpi) {
@@ -28,40 +31,50 @@ Point configuredPlace(std::string_view pos, Size window, int dpi) {
 // icon view. When wallpaper animation or a slideshow is on, the shell moves the icon view into
 // one of its top-level "WorkerW" windows instead; the first visible one holds it. Only that
 // one is looked at: the hidden "WorkerW" windows are the shell's spares.
-HWND findDefViewInWorkerW() {
-    const HWND desktop = GetDesktopWindow();
-    if (!desktop) return nullptr;
-    HWND worker = nullptr;
-    for (;;) {
-        worker = FindWindowExA(desktop, worker, "WorkerW", nullptr);
-        if (!worker) return nullptr;
-        if (static_cast<DWORD>(GetWindowLongA(worker, GWL_STYLE)) & WS_VISIBLE) break;
-    }
-    return FindWindowExA(worker, nullptr, "SHELLDLL_DefView", nullptr);
+tk::WindowRef findDefViewInWorkerW() {
+    const tk::WindowRef desktop = tk::WindowRef::desktop();
+    if (!desktop) return {};
+    tk::WindowRef worker;
+    do {
+        worker = desktop.findChild(L"WorkerW", worker);
+        if (!worker) return {};
+    } while (!worker.visible());
+    return worker.findChild(L"SHELLDLL_DefView");
 }
 
 // Owned by the icon view, the clock stays with the desktop layer: "Show desktop" (which
 // minimises or hides ordinary top-level windows) leaves it alone, and ordinary windows
-// cover it. GWL_HWNDPARENT on a top-level window sets its owner, not its parent.
-bool attachToDesktop(HWND window) {
-    HWND view = nullptr;
-    if (const HWND progman = FindWindowA("Progman", nullptr)) {
-        view = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
+// cover it. Without an icon view (no shell, or one that has not started yet) the clock stays
+// an ordinary top-level window; a restarted shell's notice attaches it again.
+bool attachToDesktop(tk::WindowRef window) {
+    tk::WindowRef view;
+    if (const tk::WindowRef progman = tk::WindowRef::desktop().findChild(L"Progman")) {
+        view = progman.findChild(L"SHELLDLL_DefView");
     }
     if (!view) view = findDefViewInWorkerW();
-    if (!view) return false;
-    SetWindowLongPtrA(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(view));
-    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (!view) {
+        tk::trace(
+            L"deskclock: no desktop icon view (under Progman or a visible WorkerW); "
+            L"the clock is not attached to the desktop");
+        return false;
+    }
+    window.setOwner(view);
+    if (!window.placeAtBottom(SWP_SHOWWINDOW)) {
+        tk::traceFailure(L"deskclock: the clock could not be put at the bottom of the desktop");
+    }
     return true;
 }
 
-bool setWindowTransparency(std::optional<HWND> window, COLORREF key, std::optional<BYTE> opacity,
-                           std::optional<DWORD> flags) {
-    const HWND target = window ? *window : GetActiveWindow();
-    SetWindowLongA(target, GWL_EXSTYLE, GetWindowLongA(target, GWL_EXSTYLE) | WS_EX_LAYERED);
-    return SetLayeredWindowAttributes(target, key, opacity.value_or(kDefaultOpacity),
-                                      flags.value_or(LWA_ALPHA)) != 0;
+bool setWindowTransparency(std::optional<tk::WindowRef> window, COLORREF key,
+                           std::optional<BYTE> opacity, std::optional<DWORD> flags) {
+    const tk::WindowRef target = window ? *window : tk::WindowRef(GetActiveWindow());
+    target.setExStyle(target.exStyle() | WS_EX_LAYERED);
+    if (!SetLayeredWindowAttributes(target.handle(), key, opacity.value_or(kDefaultOpacity),
+                                    flags.value_or(LWA_ALPHA))) {
+        tk::traceFailure(L"deskclock: SetLayeredWindowAttributes failed; no see-through colour");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace deskclock

@@ -9,6 +9,7 @@
 
 #include "clockface/placement.h"
 #include "toolkit/form.h"
+#include "toolkit/window_ref.h"
 
 namespace deskclock {
 
@@ -26,14 +27,14 @@ Point configuredPlace(std::string_view pos, Size window, int dpi);
 // Makes the desktop's icon view ("SHELLDLL_DefView" under "Progman", else under the first
 // visible "WorkerW") the owner of `window` and puts it at the bottom of the window order,
 // shown but not activated. False, and nothing changed, if no icon view was found.
-bool attachToDesktop(HWND window);
+bool attachToDesktop(tk::WindowRef window);
 
 // The icon view among the direct children of the first visible top-level "WorkerW", or null.
-HWND findDefViewInWorkerW();
+tk::WindowRef findDefViewInWorkerW();
 
 // Adds WS_EX_LAYERED and sets the layered attributes. Absent window: the active window;
 // absent opacity: 155; absent flags: LWA_ALPHA. True if the system took the attributes.
-bool setWindowTransparency(std::optional<HWND> window, COLORREF key,
+bool setWindowTransparency(std::optional<tk::WindowRef> window, COLORREF key,
                            std::optional<BYTE> opacity = std::nullopt,
                            std::optional<DWORD> flags = std::nullopt);
 

@@ -1,5 +1,7 @@
 #include "clockface/system_clock_win.h"
 
+#include "toolkit/trace.h"
+
 namespace deskclock {
 
 namespace {
@@ -37,7 +39,7 @@ DateTime SystemClock::now() {
     DateTime local;
     if (localDateTimeOf(utc, local)) return local;
     // Never seen in practice; the system's own local time is the next best reading.
-    OutputDebugStringW(L"deskclock: SystemTimeToTzSpecificLocalTime failed; using GetLocalTime\n");
+    tk::trace(L"deskclock: SystemTimeToTzSpecificLocalTime failed; using GetLocalTime");
     SYSTEMTIME wall{};
     GetLocalTime(&wall);
     return dateTimeOf(wall);

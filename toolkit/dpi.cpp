@@ -1,5 +1,7 @@
 #include "toolkit/dpi.h"
 
+#include "toolkit/trace.h"
+
 namespace tk {
 
 namespace {
@@ -46,7 +48,7 @@ const DpiCalls& DpiCalls::system() {
                        lookUp<DpiForMonitor>(shcore.get(), "GetDpiForMonitor")};
         Loaded() {
             if (!calls.dpiForWindow || !calls.dpiForMonitor) {
-                OutputDebugStringW(L"tk: per-monitor dpi calls missing; the system dpi stands in\n");
+                trace(L"tk: per-monitor dpi calls missing; the system dpi stands in");
             }
         }
     };
@@ -59,7 +61,7 @@ int systemDpi() {
     const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
     if (screen) ReleaseDC(nullptr, screen);
     if (dpi > 0) return dpi;
-    OutputDebugStringW(L"tk: the screen's dpi cannot be read; 96 stands in\n");
+    trace(L"tk: the screen's dpi cannot be read; 96 stands in");
     return kDefaultDpi;
 }
 

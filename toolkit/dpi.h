@@ -11,10 +11,10 @@ inline constexpr int kDefaultDpi = 96;
 
 // The per-monitor calls; either may be null where the system does not have it.
 struct DpiCalls {
-    using DpiForWindow = UINT(WINAPI*)(HWND);                               // Windows 10 1607
-    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);    // Windows 8.1
-    DpiForWindow dpiForWindow = nullptr;   // user32 GetDpiForWindow
-    DpiForMonitor dpiForMonitor = nullptr; // shcore GetDpiForMonitor
+    using DpiForWindow = UINT(WINAPI*)(HWND);                             // Windows 10 1607
+    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);  // Windows 8.1
+    DpiForWindow dpiForWindow = nullptr;                                  // user32 GetDpiForWindow
+    DpiForMonitor dpiForMonitor = nullptr;                                // shcore GetDpiForMonitor
 
     // The system's own, looked up once per process; shcore stays loaded until the end.
     static const DpiCalls& system();

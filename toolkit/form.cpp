@@ -11,7 +11,12 @@ bool isKeyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0;
 
 bool Form::HiddenOwner::create() {
     registerClass(kHiddenOwnerClass);
-    return createWindow(WS_EX_TOOLWINDOW, kHiddenOwnerClass, {}, WS_POPUP, Bounds{}, nullptr);
+    return createWindow({.className = kHiddenOwnerClass,
+                         .title = {},
+                         .style = WS_POPUP,
+                         .exStyle = WS_EX_TOOLWINDOW,
+                         .bounds = {},
+                         .parent = {}});
 }
 
 // The form goes before its members: left to the base destructor, the hidden owner would be
@@ -28,7 +33,14 @@ bool Form::create(const Bounds& bounds, std::string_view caption, const Children
     registerClass(kFormClass);
     if (!owner_.create()) return false;
     const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    if (!createWindow(0, kFormClass, caption, style, bounds, owner_.handle())) return false;
+    if (!createWindow({.className = kFormClass,
+                       .title = caption,
+                       .style = style,
+                       .exStyle = 0,
+                       .bounds = bounds,
+                       .parent = owner_.ref()})) {
+        return false;
+    }
     if (children && !children(handle())) return false;
     inCreatedHandler_ = true;
     if (onCreated) onCreated();
@@ -88,22 +100,10 @@ void Form::fillBackground(HDC dc, const RECT& area) const {
     }
 }
 
-LRESULT Form::paintParentBackground(HWND child, HDC dc) {
-    const HWND parent = GetParent(child);
-    // Only a form's user data is a Form: any other parent gets the default face colour.
-    wchar_t parentClass[32] = {};
-    GetClassNameW(parent, parentClass, 32);
-    auto* form = lstrcmpW(parentClass, kFormClass) == 0
-                     ? reinterpret_cast<Form*>(GetWindowLongPtrW(parent, GWLP_USERDATA))
-                     : nullptr;
+void Form::paintBackgroundUnder(const Window& child, HDC dc) const {
     RECT area{};
-    GetClientRect(child, &area);
-    if (!form) {
-        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-    } else {
-        form->fillBackground(dc, area);
-    }
-    return 1;
+    GetClientRect(child.handle(), &area);
+    fillBackground(dc, area);
 }
 
 LRESULT Form::onEraseBackground(HDC dc) {
@@ -116,7 +116,7 @@ LRESULT Form::onEraseBackground(HDC dc) {
 // A press on the form's own surface is turned into a press on its caption, so the system
 // drags the window; the press itself is then handled as usual.
 LRESULT Form::onLeftButtonDown(WPARAM wParam, LPARAM lParam) {
-    startCaptionDrag(handle());
+    startCaptionDrag();
     return defaultHandling(WM_LBUTTONDOWN, wParam, lParam);
 }
 

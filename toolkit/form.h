@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "toolkit/handles.h"
-#include "toolkit/label.h"
 #include "toolkit/window.h"
 
 namespace tk {
@@ -38,9 +37,8 @@ public:
     // The hidden tool window that owns the form, so that the form has no taskbar button.
     HWND hiddenOwner() const { return owner_.handle(); }
 
-    // Paints the background of the form that is `child`'s parent into `child`'s DC, as it
-    // lies under the child. For children without a background of their own.
-    static LRESULT paintParentBackground(HWND child, HDC dc);
+    // The form's background colour under the child: one colour all over.
+    void paintBackgroundUnder(const Window& child, HDC dc) const override;
 
     // Sees every message of the form before the form handles it: for owners that react to
     // system notices (time changes, a restarted shell) without subclassing.

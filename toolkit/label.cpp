@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "toolkit/form.h"
+#include "toolkit/trace.h"
 
 namespace tk {
 
@@ -57,8 +57,6 @@ bool drawsWhole(const LOGFONTW& logFont, const std::wstring& text) {
     }
     return std::find(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) == glyphs.end();
 }
-
-void trace(const std::wstring& message) { OutputDebugStringW((message + L"\n").c_str()); }
 }  // namespace
 
 // The texts are code page 936 whatever the system's code page, so a label needs a face with
@@ -90,11 +88,12 @@ LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText) {
         LOGFONTW candidate = logFont;
         lstrcpynW(candidate.lfFaceName, chinese.c_str(), LF_FACESIZE);
         if (drawsWhole(candidate, text)) {
-            trace(L"label: " + face + L" is not installed; drawing with " + chinese);
+            trace(L"tk: label: " + face + L" is not installed; drawing with " + chinese);
             return candidate;
         }
     }
-    trace(L"label: neither " + face + L" nor a face with Chinese glyphs for the text is installed");
+    trace(L"tk: label: neither " + face +
+          L" nor a face with Chinese glyphs for the text is installed");
     return logFont;
 }
 
@@ -109,15 +108,15 @@ UINT drawTextFlags(const LabelStyle& style) {
     return flags;
 }
 
-void startCaptionDrag(HWND window) {
-    const HWND topLevel = GetAncestor(window, GA_ROOT);
-    PostMessageW(topLevel, WM_NCLBUTTONDOWN, HTCAPTION, static_cast<LPARAM>(GetMessagePos()));
-}
-
 bool TextLabelBase::createChild(HWND parent, const Bounds& bounds, DWORD exStyle,
                                 const wchar_t* className, std::string_view name) {
     registerClass(className);
-    if (!createWindow(exStyle, className, name, WS_CHILD | WS_VISIBLE, bounds, parent)) {
+    if (!createWindow({.className = className,
+                       .title = name,
+                       .style = WS_CHILD | WS_VISIBLE,
+                       .exStyle = exStyle,
+                       .bounds = bounds,
+                       .parent = parent})) {
         return false;
     }
     // The window text mirrors the label's text so that other tools can read it.
@@ -150,6 +149,7 @@ HFONT TextLabelBase::font() {
         const LOGFONTW logFont = labelFont(style_, text_);
         font_.reset(CreateFontIndirectW(&logFont));
         fontMade_ = true;
+        if (!font_) traceFailure(L"tk: no font for a label; drawing with the GUI font");
     }
     return font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
@@ -178,7 +178,7 @@ bool TransparentLabel::create(HWND parent, const Bounds& bounds, std::string_vie
 LRESULT TransparentLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
-            return Form::paintParentBackground(handle(), reinterpret_cast<HDC>(wParam));
+            return eraseWithParentBackground(reinterpret_cast<HDC>(wParam));
         case WM_PAINT: {
             PaintContext paint(handle());
             drawText(paint.dc());
@@ -218,7 +218,7 @@ LRESULT PlainLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_LBUTTONDOWN:
-            startCaptionDrag(handle());
+            startCaptionDrag();
             return 0;
         default:
             return defaultHandling(message, wParam, lParam);

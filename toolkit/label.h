@@ -90,8 +90,4 @@ private:
     COLORREF background_ = GetSysColor(COLOR_BTNFACE);
 };
 
-// Posts a press on the caption of `window`'s top-level window at the cursor: the system then
-// moves that window with the mouse while the button is held.
-void startCaptionDrag(HWND window);
-
 }  // namespace tk

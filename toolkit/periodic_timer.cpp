@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "toolkit/trace.h"
+
 namespace tk {
 
 namespace {
@@ -10,7 +12,12 @@ constexpr wchar_t kTimerClass[] = L"tk.PeriodicTimer";
 
 bool PeriodicTimer::create(HWND parent, const Bounds& bounds, std::string_view name) {
     registerClass(kTimerClass);
-    return createWindow(0, kTimerClass, name, WS_CHILD, bounds, parent);
+    return createWindow({.className = kTimerClass,
+                         .title = name,
+                         .style = WS_CHILD,
+                         .exStyle = 0,
+                         .bounds = bounds,
+                         .parent = parent});
 }
 
 void PeriodicTimer::setPeriod(int milliseconds) {
@@ -18,13 +25,13 @@ void PeriodicTimer::setPeriod(int milliseconds) {
     if (milliseconds == period_) return;
     period_ = milliseconds;
     if (running_) {
-        KillTimer(handle(), kTimerId);
+        if (!KillTimer(handle(), kTimerId)) traceFailure(L"tk::PeriodicTimer: KillTimer failed");
         running_ = false;
     }
     placed_ = false;
     if (period_ > 0 && exists()) {
         running_ = SetTimer(handle(), kTimerId, static_cast<UINT>(period_), nullptr) != 0;
-        if (!running_) OutputDebugStringW(L"tk::PeriodicTimer: SetTimer failed; no events\n");
+        if (!running_) traceFailure(L"tk::PeriodicTimer: SetTimer failed; no events");
     }
 }
 
@@ -36,7 +43,7 @@ void PeriodicTimer::placeNextEvent(int milliseconds) {
     if (milliseconds < 1) milliseconds = 1;
     if (SetTimer(handle(), kTimerId, static_cast<UINT>(milliseconds), nullptr) == 0) {
         // The timer keeps its last interval; the events still come, just not placed.
-        OutputDebugStringW(L"tk::PeriodicTimer: SetTimer failed; next event not placed\n");
+        traceFailure(L"tk::PeriodicTimer: SetTimer failed; next event not placed");
         return;
     }
     placed_ = true;
@@ -52,7 +59,7 @@ LRESULT PeriodicTimer::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             // next one (then one SetTimer per event, not two).
             if (wasPlaced && !placed_ && running_) {
                 running_ = SetTimer(handle(), kTimerId, static_cast<UINT>(period_), nullptr) != 0;
-                if (!running_) OutputDebugStringW(L"tk::PeriodicTimer: SetTimer failed; stopped\n");
+                if (!running_) traceFailure(L"tk::PeriodicTimer: SetTimer failed; stopped");
             }
             return 0;
         }

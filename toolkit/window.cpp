@@ -1,5 +1,7 @@
 #include "toolkit/window.h"
 
+#include "toolkit/trace.h"
+
 namespace tk {
 
 std::wstring widenGbk(std::string_view gbk) {
@@ -34,15 +36,60 @@ void Window::registerClass(const wchar_t* className, UINT classStyle) {
     windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                         GetSystemMetrics(SM_CXSMICON),
                                                         GetSystemMetrics(SM_CYSMICON), 0));
-    RegisterClassExW(&windowClass);
+    if (!RegisterClassExW(&windowClass)) {
+        const DWORD error = GetLastError();
+        traceFailure(std::wstring(L"tk: registering the window class ") + className + L" failed",
+                     error);
+    }
 }
 
-bool Window::createWindow(DWORD exStyle, const wchar_t* className, std::string_view gbkTitle,
-                          DWORD style, const Bounds& bounds, HWND parent) {
-    const std::wstring title = widenGbk(gbkTitle);
-    CreateWindowExW(exStyle, className, title.c_str(), style, bounds.left, bounds.top,
-                    bounds.width, bounds.height, parent, nullptr, GetModuleHandleW(nullptr), this);
+bool Window::createWindow(const WindowArgs& args) {
+    const std::wstring title = widenGbk(args.title);
+    const Bounds& b = args.bounds;
+    CreateWindowExW(args.exStyle, args.className, title.c_str(), args.style, b.left, b.top, b.width,
+                    b.height, args.parent.handle(), nullptr, GetModuleHandleW(nullptr), this);
+    if (handle_ == nullptr) {
+        const DWORD error = GetLastError();
+        traceFailure(std::wstring(L"tk: creating a window of class ") + args.className + L" failed",
+                     error);
+    }
     return handle_ != nullptr;
+}
+
+// Only windows whose class runs the shared trampoline carry a Window in GWLP_USERDATA; the
+// class's procedure is asked, not the window's, which a subclass may have replaced. Another
+// process's windows may run a trampoline at the same address (a second clock.exe).
+Window* Window::fromHandle(HWND window) {
+    if (!window) return nullptr;
+    DWORD process = 0;
+    if (!GetWindowThreadProcessId(window, &process) || process != GetCurrentProcessId()) {
+        return nullptr;
+    }
+    if (GetClassLongPtrW(window, GCLP_WNDPROC) !=
+        reinterpret_cast<ULONG_PTR>(&Window::trampoline)) {
+        return nullptr;
+    }
+    return reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void Window::paintBackgroundUnder(const Window& child, HDC dc) const {
+    RECT area{};
+    GetClientRect(child.handle(), &area);
+    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT Window::eraseWithParentBackground(HDC dc) const {
+    if (const Window* parent = fromHandle(GetParent(handle_))) {
+        parent->paintBackgroundUnder(*this, dc);
+    } else {
+        Window::paintBackgroundUnder(*this, dc);
+    }
+    return 1;
+}
+
+void Window::startCaptionDrag() const {
+    const HWND topLevel = GetAncestor(handle_, GA_ROOT);
+    PostMessageW(topLevel, WM_NCLBUTTONDOWN, HTCAPTION, static_cast<LPARAM>(GetMessagePos()));
 }
 
 void Window::setBounds(const Bounds& bounds) {

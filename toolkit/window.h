@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/window_ref.h"
+
 namespace tk {
 
 // Places and colours at the toolkit's edge, in the window system's own terms.
@@ -14,6 +16,18 @@ struct Bounds {
     int top = 0;
     int width = 0;
     int height = 0;
+};
+
+// What a window is made of, written out in full at each creation (designated initializers
+// in this order); the title is code page 936 bytes. For a child, `bounds` is in the
+// parent's client coordinates; for a top-level window `parent` is its owner.
+struct WindowArgs {
+    const wchar_t* className = nullptr;
+    std::string_view title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    Bounds bounds;
+    WindowRef parent;
 };
 
 // Code page 936 bytes to UTF-16: the program's texts are GBK whatever the system's ANSI
@@ -27,19 +41,35 @@ public:
     Window& operator=(const Window&) = delete;
     virtual ~Window();
 
+    // The toolkit window behind `window`; null for any other window (another kind's, another
+    // process's, or one not yet created or already destroyed).
+    static Window* fromHandle(HWND window);
+
     HWND handle() const { return handle_; }
+    WindowRef ref() const { return handle_; }
     bool exists() const { return handle_ != nullptr && IsWindow(handle_); }
 
     // Moves and resizes the window in one step (a child's place is in its parent's client
     // coordinates), without activating it or changing its z-order.
     void setBounds(const Bounds& bounds);
 
+    // Paints, into `child`'s DC, this window's background as it lies under `child`: for
+    // children without a background of their own. By default the system's face colour.
+    virtual void paintBackgroundUnder(const Window& child, HDC dc) const;
+
 protected:
     // Registers `className` once per process with the shared trampoline.
     static void registerClass(const wchar_t* className, UINT classStyle = 0);
     // Creates the window; `this` receives its messages from WM_NCCREATE on.
-    bool createWindow(DWORD exStyle, const wchar_t* className, std::string_view gbkTitle,
-                      DWORD style, const Bounds& bounds, HWND parent);
+    bool createWindow(const WindowArgs& args);
+
+    // The erase of a child without a background of its own: its parent's paintBackgroundUnder,
+    // or the face colour under a parent that is not a toolkit window. Returns 1 (erased).
+    LRESULT eraseWithParentBackground(HDC dc) const;
+
+    // Posts a press on the caption of this window's top-level window at the cursor: the system
+    // then moves that window with the mouse while the button is held.
+    void startCaptionDrag() const;
 
     // The member switch of each window kind; unhandled messages go to defaultHandling.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolkit/form.h"
+#include "toolkit/trace.h"
 #include "win_harness.h"
 
 namespace deskclock {
@@ -17,7 +19,8 @@ namespace {
 class FakeShell {
 public:
     FakeShell() {
-        for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"}) tk::testing::registerPlainClass(name);
+        for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"})
+            tk::testing::registerPlainClass(name);
     }
     FakeShell(const FakeShell&) = delete;
     FakeShell& operator=(const FakeShell&) = delete;
@@ -30,13 +33,15 @@ public:
     HWND topLevel(const wchar_t* className, bool visible) {
         return make(className, WS_POPUP | (visible ? WS_VISIBLE : 0), nullptr);
     }
-    HWND iconViewIn(HWND holder) { return make(L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, holder); }
+    HWND iconViewIn(HWND holder) {
+        return make(L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, holder);
+    }
 
 private:
     HWND make(const wchar_t* className, DWORD style, HWND parent) {
-        const HWND window = CreateWindowExW(parent ? 0 : WS_EX_NOACTIVATE, className, L"", style, 0,
-                                            0, 30, 30, parent, nullptr, GetModuleHandleW(nullptr),
-                                            nullptr);
+        const HWND window =
+            CreateWindowExW(parent ? 0 : WS_EX_NOACTIVATE, className, L"", style, 0, 0, 30, 30,
+                            parent, nullptr, GetModuleHandleW(nullptr), nullptr);
         windows_.push_back(window);
         return window;
     }
@@ -64,6 +69,8 @@ protected:
 
     // The shell must exist before the form: the attachment runs while it is created.
     FakeShell shell;
+    std::vector<std::wstring> traces;
+    tk::ScopedTraceSink traceSink{[this](std::wstring_view line) { traces.emplace_back(line); }};
     tk::Form form;
     bool attached = false;
     bool visibleInHandler = false;
@@ -85,6 +92,7 @@ protected:
 
 TEST_F(AttachmentToProgman, OwnsTheClockByProgmansIconViewAtTheBottomWithoutActivating) {
     EXPECT_TRUE(attached);
+    EXPECT_TRUE(traces.empty());
     EXPECT_EQ(ownerInHandler, view);
     // The attachment's show takes effect when the created handler returns, unactivated as it
     // asks (the toolkit's own show would activate the form).
@@ -98,7 +106,7 @@ TEST_F(AttachmentToProgman, OwnsTheClockByProgmansIconViewAtTheBottomWithoutActi
 class AttachmentToWorkerW : public Attachment {
 protected:
     void SetUp() override {
-        shell.topLevel(L"Progman", true);  // without an icon view
+        shell.topLevel(L"Progman", true);                     // without an icon view
         shell.iconViewIn(shell.topLevel(L"WorkerW", false));  // hidden: a spare, skipped
         worker = shell.topLevel(L"WorkerW", true);
         view = shell.iconViewIn(worker);
@@ -109,7 +117,7 @@ protected:
 };
 
 TEST_F(AttachmentToWorkerW, FallsBackToTheFirstVisibleWorkerW) {
-    EXPECT_EQ(findDefViewInWorkerW(), view);
+    EXPECT_EQ(findDefViewInWorkerW().handle(), view);
     EXPECT_TRUE(attached);
     EXPECT_EQ(GetWindow(form.handle(), GW_OWNER), view);
     EXPECT_TRUE(isBottomOfVisible(form.handle()));
@@ -126,7 +134,7 @@ protected:
 };
 
 TEST_F(AttachmentBehindAnEmptyWorkerW, LooksOnlyInTheFirstVisibleWorkerW) {
-    EXPECT_EQ(findDefViewInWorkerW(), nullptr);
+    EXPECT_EQ(findDefViewInWorkerW().handle(), nullptr);
     EXPECT_FALSE(attached);
     EXPECT_EQ(ownerInHandler, form.hiddenOwner());
     EXPECT_FALSE(visibleInHandler);
@@ -134,6 +142,8 @@ TEST_F(AttachmentBehindAnEmptyWorkerW, LooksOnlyInTheFirstVisibleWorkerW) {
 
 TEST_F(Attachment, WithoutAShellChangesNothingAndTheToolkitShowsTheClock) {
     EXPECT_FALSE(attached);
+    ASSERT_EQ(traces.size(), 1u) << "the missing icon view is told";
+    EXPECT_NE(traces.front().find(L"no desktop icon view"), std::wstring::npos) << traces.front();
     EXPECT_EQ(ownerInHandler, form.hiddenOwner());
     EXPECT_FALSE(visibleInHandler);
     EXPECT_TRUE(IsWindowVisible(form.handle()));  // shown after the handler
@@ -173,6 +183,24 @@ TEST(WindowTransparency, DefaultsToTheActiveWindowWithOpacity155AndAlphaFlag) {
     EXPECT_EQ(alpha, 155);
     EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
     EXPECT_NE(GetWindowLongW(form.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    tk::testing::dropPendingQuit();
+}
+
+TEST(WindowTransparency, AWindowThatIsGoneIsRefusedWithATrace) {
+    tk::testing::dropPendingQuit();
+    HWND gone = nullptr;
+    {
+        tk::Form form;
+        ASSERT_TRUE(form.create(tk::Bounds{10, 10, 100, 50}, {}, {}, {}));
+        gone = form.handle();
+    }
+    std::vector<std::wstring> traces;
+    const tk::ScopedTraceSink sink(
+        [&traces](std::wstring_view line) { traces.emplace_back(line); });
+    EXPECT_FALSE(setWindowTransparency(gone, kSeeThroughColor, 0, LWA_COLORKEY));
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces.front().rfind(L"deskclock: SetLayeredWindowAttributes failed", 0), 0u);
+    EXPECT_NE(traces.front().find(L"(error 1400)"), std::wstring::npos) << traces.front();
     tk::testing::dropPendingQuit();
 }
 

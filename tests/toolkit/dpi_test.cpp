@@ -47,8 +47,8 @@ TEST_F(DpiTest, ThePerMonitorCallsComeFirstAndAFailedOneFallsThrough) {
     EXPECT_EQ(primaryScreenDpi(calls), 144);  // Windows 8.1
     EXPECT_EQ(windowDpi(window, calls), 144);
     calls.dpiForWindow = [](HWND) -> UINT { return 168; };
-    EXPECT_EQ(windowDpi(window, calls), 168);  // Windows 10
-    EXPECT_EQ(primaryScreenDpi(calls), 144);   // no window yet: the monitor's
+    EXPECT_EQ(windowDpi(window, calls), 168);             // Windows 10
+    EXPECT_EQ(primaryScreenDpi(calls), 144);              // no window yet: the monitor's
     calls.dpiForWindow = [](HWND) -> UINT { return 0; };  // as for an invalid window
     EXPECT_EQ(windowDpi(window, calls), 144);
     calls.dpiForMonitor = [](HMONITOR, int, UINT*, UINT*) -> HRESULT { return E_FAIL; };

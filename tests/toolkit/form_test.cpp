@@ -22,7 +22,12 @@ class LoopDeadline final : public Window {
 public:
     explicit LoopDeadline(UINT milliseconds) {
         registerClass(kClass);
-        createWindow(0, kClass, {}, WS_POPUP, Bounds{}, nullptr);
+        createWindow({.className = kClass,
+                      .title = {},
+                      .style = WS_POPUP,
+                      .exStyle = 0,
+                      .bounds = {},
+                      .parent = {}});
         SetTimer(handle(), 1, milliseconds, nullptr);
     }
 
@@ -45,10 +50,12 @@ protected:
         form.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM) {
             if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) keysSeen.push_back(wParam);
         });
-        ASSERT_TRUE(form.create(kFormBounds, {}, [this](HWND parent) {
-            return text.create(parent, Bounds{10, 10, 120, 40}, "text") &&
-                   rule.create(parent, Bounds{10, 60, 200, 2}, "rule");
-        }, {}));
+        ASSERT_TRUE(form.create(kFormBounds, {},
+                                [this](HWND parent) {
+                                    return text.create(parent, Bounds{10, 10, 120, 40}, "text") &&
+                                           rule.create(parent, Bounds{10, 60, 200, 2}, "rule");
+                                },
+                                {}));
         pumpFor(50);
     }
 
@@ -161,12 +168,12 @@ TEST_P(FormPresses, DragOnlyFromTheFormAndPlainLabels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FormPresses,
-    ::testing::Values(
-        PressCase{"LeftOnForm", Target::form, WM_LBUTTONDOWN, true},
-        PressCase{"LeftOnPlainLabel", Target::plainLabel, WM_LBUTTONDOWN, true},
-        PressCase{"LeftOnTransparentLabel", Target::transparentLabel, WM_LBUTTONDOWN, false},
-        PressCase{"RightOnForm", Target::form, WM_RBUTTONDOWN, false},
-        PressCase{"RightOnPlainLabel", Target::plainLabel, WM_RBUTTONDOWN, false}),
+    ::testing::Values(PressCase{"LeftOnForm", Target::form, WM_LBUTTONDOWN, true},
+                      PressCase{"LeftOnPlainLabel", Target::plainLabel, WM_LBUTTONDOWN, true},
+                      PressCase{"LeftOnTransparentLabel", Target::transparentLabel, WM_LBUTTONDOWN,
+                                false},
+                      PressCase{"RightOnForm", Target::form, WM_RBUTTONDOWN, false},
+                      PressCase{"RightOnPlainLabel", Target::plainLabel, WM_RBUTTONDOWN, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A real drag through the system's input path: the press on the plain label or the form
@@ -280,8 +287,10 @@ TEST_F(FormTest, NoSystemMenuAndNothingMinimisesMaximisesOrSizesIt) {
     const struct {
         const char* name;
         WPARAM command;
-    } commands[] = {{"SC_MINIMIZE", SC_MINIMIZE}, {"SC_MAXIMIZE", SC_MAXIMIZE},
-                    {"SC_SIZE", SC_SIZE},         {"SC_KEYMENU", SC_KEYMENU}};
+    } commands[] = {{"SC_MINIMIZE", SC_MINIMIZE},
+                    {"SC_MAXIMIZE", SC_MAXIMIZE},
+                    {"SC_SIZE", SC_SIZE},
+                    {"SC_KEYMENU", SC_KEYMENU}};
     for (const auto& c : commands) {
         SendMessageW(form.handle(), WM_SYSCOMMAND, c.command, c.command == SC_KEYMENU ? ' ' : 0);
         pumpFor(100);
@@ -299,8 +308,8 @@ TEST_F(FormTest, NoSystemMenuAndNothingMinimisesMaximisesOrSizesIt) {
 // desktop attachment is the shell's icon view, whose help would open.
 TEST_F(FormTest, F1SendsNoHelpRequestToTheOwner) {
     registerPlainClass(L"tk.testing.Owner");
-    const HWND owner = CreateWindowExW(0, L"tk.testing.Owner", L"", WS_POPUP, 0, 0, 10, 10,
-                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND owner = CreateWindowExW(0, L"tk.testing.Owner", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
     SetWindowLongPtrW(form.handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     MessageSpy spy;
@@ -332,8 +341,8 @@ TEST_F(FormTest, MovesWithoutChangingSize) {
 TEST(FormCreation, FailsWithoutRunningTheCreatedHandlerWhenAChildFails) {
     Form form;
     bool handlerRan = false;
-    EXPECT_FALSE(form.create(kFormBounds, {}, [](HWND) { return false; },
-                             [&handlerRan] { handlerRan = true; }));
+    EXPECT_FALSE(form.create(
+        kFormBounds, {}, [](HWND) { return false; }, [&handlerRan] { handlerRan = true; }));
     EXPECT_FALSE(handlerRan);
     EXPECT_FALSE(IsWindowVisible(form.handle()));
 }

@@ -50,11 +50,13 @@ class LabelRefresh : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        ASSERT_TRUE(form.create(Bounds{100, 100, 300, 120}, {}, [this](HWND parent) {
-            return time.create(parent, Bounds{8, 3, 140, 40}, "time") &&
-                   lunar.create(parent, Bounds{8, 50, 200, 24}, "lunar") &&
-                   rule.create(parent, Bounds{8, 46, 265, 1}, "rule");
-        }, {}));
+        ASSERT_TRUE(form.create(Bounds{100, 100, 300, 120}, {},
+                                [this](HWND parent) {
+                                    return time.create(parent, Bounds{8, 3, 140, 40}, "time") &&
+                                           lunar.create(parent, Bounds{8, 50, 200, 24}, "lunar") &&
+                                           rule.create(parent, Bounds{8, 46, 265, 1}, "rule");
+                                },
+                                {}));
         form.setBackgroundColor(RGB(128, 128, 128));
         redrawAll(form.handle());
         pumpFor(100);
@@ -73,12 +75,13 @@ protected:
     }
 
     Form form;
-    TransparentLabel time{LabelStyle{"Tahoma", 32, HorizontalAlignment::left,
-                                     VerticalAlignment::centre, false}, "0:00:00"};
-    TransparentLabel lunar{LabelStyle{"Tahoma", 14, HorizontalAlignment::left,
-                                      VerticalAlignment::centre, true}, ""};
-    PlainLabel rule{LabelStyle{"Tahoma", 12, HorizontalAlignment::left,
-                               VerticalAlignment::centre, true}, ""};
+    TransparentLabel time{
+        LabelStyle{"Tahoma", 32, HorizontalAlignment::left, VerticalAlignment::centre, false},
+        "0:00:00"};
+    TransparentLabel lunar{
+        LabelStyle{"Tahoma", 14, HorizontalAlignment::left, VerticalAlignment::centre, true}, ""};
+    PlainLabel rule{
+        LabelStyle{"Tahoma", 12, HorizontalAlignment::left, VerticalAlignment::centre, true}, ""};
 };
 
 TEST_F(LabelRefresh, ThousandsOfChangesLeaveTheGdiObjectCountAsItWas) {

@@ -14,7 +14,8 @@ constexpr char kYaHei[] = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";  // 微软雅黑 i
 
 struct FontInDc {
     explicit FontInDc(const LOGFONTW& logFont)
-        : dc(GetDC(nullptr)), font(CreateFontIndirectW(&logFont)),
+        : dc(GetDC(nullptr)),
+          font(CreateFontIndirectW(&logFont)),
           previous(SelectObject(dc, font)) {}
     ~FontInDc() {
         SelectObject(dc, previous);
@@ -43,7 +44,7 @@ struct FontInDc {
 
 // Weekday, lunar date, date and time texts: Chinese, brackets and digits, each from one face.
 constexpr const char* kTexts[] = {
-    "\xD0\xC7\xC6\xDA\xC1\xF9",                                          // 星期六
+    "\xD0\xC7\xC6\xDA\xC1\xF9",                                            // 星期六
     "\xB6\xA1\xD3\xCF\xC4\xEA(\xBC\xA6)\xD5\xFD\xD4\xC2\xD8\xA5\xD2\xBB",  // 丁酉年(鸡)正月廿一
     "2017-02-17", "19:33:30"};
 

@@ -55,11 +55,14 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         rule.setBackgroundColor(kWhite);
-        ASSERT_TRUE(form.create(kFormBounds, {}, [this](HWND parent) {
-            return label.create(parent, Bounds{10, 10, 200, 50}, "label") &&
-                   neighbour.create(parent, Bounds{220, 10, 90, 50}, "neighbour") &&
-                   rule.create(parent, Bounds{10, 80, 200, 2}, "rule");
-        }, {}));
+        ASSERT_TRUE(form.create(kFormBounds, {},
+                                [this](HWND parent) {
+                                    return label.create(parent, Bounds{10, 10, 200, 50}, "label") &&
+                                           neighbour.create(parent, Bounds{220, 10, 90, 50},
+                                                            "neighbour") &&
+                                           rule.create(parent, Bounds{10, 80, 200, 2}, "rule");
+                                },
+                                {}));
         form.setBackgroundColor(kBackground);
         redrawAll(form.handle());
         pumpFor(100);  // let the exposure of the freshly shown window be painted
@@ -202,9 +205,11 @@ TEST_P(LabelPlacesText, WhereAlignmentAndWrapSay) {
     const PlaceCase& c = GetParam();
     Form form;
     TransparentLabel label{c.style, c.text};
-    ASSERT_TRUE(form.create(kFormBounds, {}, [&](HWND parent) {
-        return label.create(parent, Bounds{10, 10, 200, 100}, "label");
-    }, {}));
+    ASSERT_TRUE(form.create(kFormBounds, {},
+                            [&](HWND parent) {
+                                return label.create(parent, Bounds{10, 10, 200, 100}, "label");
+                            },
+                            {}));
     form.setBackgroundColor(kBackground);
     redrawAll(form.handle());
 

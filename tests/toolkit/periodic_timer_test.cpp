@@ -16,9 +16,11 @@ class PeriodicTimerTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        ASSERT_TRUE(form.create(Bounds{100, 100, 200, 100}, {}, [this](HWND parent) {
-            return timer.create(parent, Bounds{0, 0, 26, 26}, "timer");
-        }, {}));
+        ASSERT_TRUE(form.create(Bounds{100, 100, 200, 100}, {},
+                                [this](HWND parent) {
+                                    return timer.create(parent, Bounds{0, 0, 26, 26}, "timer");
+                                },
+                                {}));
     }
 
     // Milliseconds from `start` to the first event, or -1 if none came within `timeoutMs`.
@@ -99,9 +101,12 @@ TEST_F(PeriodicTimerTest, EachEventCanPlaceTheNext) {
         events.push_back(GetTickCount());
         placing.placeNextEvent(60);
     }};
-    ASSERT_TRUE(placingForm.create(Bounds{100, 260, 200, 100}, {}, [&](HWND parent) {
-        return placing.create(parent, Bounds{0, 0, 26, 26}, "placing timer");
-    }, {}));
+    ASSERT_TRUE(
+        placingForm.create(Bounds{100, 260, 200, 100}, {},
+                           [&](HWND parent) {
+                               return placing.create(parent, Bounds{0, 0, 26, 26}, "placing timer");
+                           },
+                           {}));
     placing.setPeriod(1000);
     placing.placeNextEvent(60);
     // Five gaps of 60 ms, not of the 1000 ms period.
