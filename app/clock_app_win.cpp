@@ -12,7 +12,6 @@ constexpr int kTickPeriodMs = 1000;
 // How far after the start of a second the tick is placed. Small, so the new second shows at
 // once; not 0, so the timer never fires on the boundary itself and reads the old second.
 constexpr int kTickMarginMs = 2;
-constexpr COLORREF kSeparatorColor = RGB(255, 255, 255);
 // WM_DPICHANGED, Windows 8.1 on; spelled out so the build does not depend on WINVER.
 constexpr UINT kDpiChanged = 0x02E0;
 
@@ -22,8 +21,8 @@ void release(Text& text) { Text().swap(text); }
 
 bool ClockApp::start() {
     exitHook_ = [this] { releaseCachedTexts(); };
-    window_.onTimerEvent = [this] { tickOnTheSecond(); };
-    window_.form.setMessageObserver(
+    window_.setTimerEventHandler([this] { tickOnTheSecond(); });
+    window_.setMessageObserver(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { onSystemNotice(message, wParam, lParam); });
     return window_.create([this] { onClockWindowCreated(); });
 }
@@ -32,9 +31,9 @@ int ClockApp::run() {
     // A clock already running from this folder closes first; this one then reads config.ini.
     const SingleInstance instance(SingleInstance::programFolder());
     if (!start()) return 1;
-    if (window_.form.exists()) instance.markWindow(window_.handle());
+    if (window_.exists()) instance.markWindow(window_.handle());
     int code = 0;
-    if (window_.form.exists()) code = window_.form.runMessageLoop();
+    if (window_.exists()) code = window_.runMessageLoop();
     exitHook_();
     return code;
 }
@@ -43,18 +42,14 @@ int ClockApp::run() {
 // key is set only once the background is the see-through colour.
 void ClockApp::onClockWindowCreated() {
     loadSettings(settings_);
-    applyPlacement(window_.form, settings_.pos, window_.dpi());
-    attachToDesktop(window_.handle());
-    window_.tick().onTick();
-    window_.tickTimer.setPeriod(kTickPeriodMs);
+    window_.place(settings_.pos);
+    window_.attachToDesktop();
+    window_.tick();
+    window_.startTick(kTickPeriodMs);
     placeNextTick();
-    window_.form.setBackgroundColor(kSeeThroughColor);
-    setWindowTransparency(window_.handle(), kSeeThroughColor, 0, LWA_COLORKEY);
-    window_.timeLabel.setTextColor(toColorRef(settings_.timeColor));
-    window_.weekdayLabel.setTextColor(toColorRef(settings_.weekColor));
-    window_.dateLabel.setTextColor(toColorRef(settings_.yearColor));
-    window_.lunarLabel.setTextColor(toColorRef(settings_.lunarColor));
-    window_.separatorLine.setBackgroundColor(kSeparatorColor);
+    // Background 808080, its colour key, the time, weekday, date and lunar colours, the rule.
+    window_.applyColours(FaceColours{settings_.timeColor, settings_.weekColor,
+                                     settings_.yearColor, settings_.lunarColor});
     configured_ = true;
 }
 
@@ -66,7 +61,7 @@ void ClockApp::onClockWindowCreated() {
 void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!configured_) return;  // the created handler has not run yet
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-        attachToDesktop(window_.handle());
+        window_.attachToDesktop();
     } else if (message == WM_TIMECHANGE) {
         onTimeChanged();
     } else if (message == WM_SETTINGCHANGE) {
@@ -139,19 +134,16 @@ void ClockApp::onTimeChanged() { tickOnTheSecond(); }
 // (under 20 ms on Windows' default 15.6 ms tick; a few ms under Wine), also after start, a
 // change of the system time, or resume.
 void ClockApp::tickOnTheSecond() {
-    window_.tick().onTick();
+    window_.tick();
     placeNextTick();
 }
 
 void ClockApp::placeNextTick() {
-    window_.tickTimer.placeNextEvent(millisecondsToNextSecond(clock_.now(), kTickMarginMs));
+    window_.placeNextTick(millisecondsToNextSecond(clock_.now(), kTickMarginMs));
 }
 
 void ClockApp::releaseCachedTexts() {
-    ClockTextCache& cache = window_.tick().cache();
-    release(cache.lastWeekdayText);
-    release(cache.lastDateText);
-    release(cache.lastLunarText);
+    window_.releaseCachedTexts();
     release(settings_.configPath);
     release(settings_.pos);
 }

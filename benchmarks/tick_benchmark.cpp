@@ -2,7 +2,7 @@
 // and for scale the tick that crosses midnight and rewrites every label.
 #include <benchmark/benchmark.h>
 
-#include "fake_face.h"
+#include "tests/support/fake_face.h"
 
 namespace deskclock {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "clockface/desktop_win.h"
 #include "clockface/face_texts.h"
 #include "clockface/placement.h"
 #include "toolkit/dpi.h"
@@ -34,6 +35,8 @@ constexpr int kSeparatorFontHeight = 12;
 constexpr int kDateFontHeight = 19;
 constexpr int kLunarFontHeight = 16;
 constexpr int kSpareFontHeight = 24;
+// The rule between the rows: a white line, whatever the settings.
+constexpr COLORREF kSeparatorColor = RGB(255, 255, 255);
 
 tk::Bounds scaledBounds(const Rect& place, int dpi) {
     const Rect r = scaledRect(place, dpi);
@@ -61,15 +64,14 @@ ClockWindow::ClockWindow(ClockSource& clock)
       dateLabel(labelStyle(kDateFontHeight, tk::HorizontalAlignment::left), kDateLabelInitialText),
       lunarLabel(labelStyle(kLunarFontHeight, tk::HorizontalAlignment::right),
                  kLunarLabelInitialText),
-      tickTimer([this] { onTimerEvent(); }),
+      tickTimer([this] { onTimerEvent_(); }),
       spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
                  kSpareLabelInitialText),
       tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
             lunarCalendar.calendar) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());
-    onTimerEvent = [this] { tick_.onTick(); };
-    separatorLine.setBackgroundColor(RGB(255, 255, 255));
+    onTimerEvent_ = [this] { tick_.onTick(); };
 }
 
 bool ClockWindow::createComponents(HWND parent) {
@@ -118,6 +120,68 @@ void ClockWindow::layOut(int dpi, Point topLeft) {
     scaleFonts();
     RedrawWindow(form.handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void ClockWindow::place(std::string_view pos) {
+    recordStep("place");
+    applyPlacement(form, pos, dpi_);
+}
+
+bool ClockWindow::attachToDesktop() {
+    recordStep("attach");
+    return deskclock::attachToDesktop(form.handle());
+}
+
+void ClockWindow::tick() {
+    recordStep("tick");
+    tick_.onTick();
+}
+
+void ClockWindow::startTick(int periodMs) {
+    recordStep("timer period", periodMs);
+    tickTimer.setPeriod(periodMs);
+}
+
+void ClockWindow::placeNextTick(int delayMs) {
+    recordStep("next tick");
+    tickTimer.placeNextEvent(delayMs);
+}
+
+void ClockWindow::setTimerEventHandler(std::function<void()> onTimerEvent) {
+    onTimerEvent_ = std::move(onTimerEvent);
+}
+
+void ClockWindow::applyColours(const FaceColours& colours) {
+    recordStep("background", static_cast<long>(kSeeThroughColor));
+    form.setBackgroundColor(kSeeThroughColor);
+    recordStep("colour key", static_cast<long>(kSeeThroughColor));
+    setWindowTransparency(form.handle(), kSeeThroughColor, 0, LWA_COLORKEY);
+    struct Coloured {
+        const char* step;
+        tk::TransparentLabel& label;
+        Color colour;
+    };
+    const Coloured labels[] = {{"time colour", timeLabel, colours.time},
+                               {"weekday colour", weekdayLabel, colours.weekday},
+                               {"date colour", dateLabel, colours.date},
+                               {"lunar colour", lunarLabel, colours.lunar}};
+    for (const Coloured& c : labels) {
+        recordStep(c.step, static_cast<long>(c.colour));
+        c.label.setTextColor(toColorRef(c.colour));
+    }
+    recordStep("rule colour", static_cast<long>(kSeparatorColor));
+    separatorLine.setBackgroundColor(kSeparatorColor);
+}
+
+void ClockWindow::setMessageObserver(tk::Form::MessageObserver observer) {
+    form.setMessageObserver(std::move(observer));
+}
+
+void ClockWindow::releaseCachedTexts() {
+    ClockTextCache& cache = tick_.cache();
+    for (Text* text : {&cache.lastWeekdayText, &cache.lastDateText, &cache.lastLunarText}) {
+        Text().swap(*text);
+    }
 }
 
 }  // namespace deskclock

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "clockface/clock_tick.h"
 #include "clockface/geometry.h"
@@ -32,15 +33,26 @@ public:
     LunarCalendar calendar;
 };
 
+// The text colours of the four labels, from the settings.
+struct FaceColours {
+    Color time;
+    Color weekday;
+    Color date;
+    Color lunar;
+};
+
 class ClockWindow {
 public:
     explicit ClockWindow(ClockSource& clock);
+    ClockWindow(const ClockWindow&) = delete;
+    ClockWindow& operator=(const ClockWindow&) = delete;
 
     // Builds the window from its layout, hidden and centred on the primary screen, runs
     // `onCreated`, then shows the window. False if a window could not be created.
     bool create(const std::function<void()>& onCreated);
 
     HWND handle() const { return form.handle(); }
+    bool exists() const { return form.exists(); }
 
     // The dpi the window is laid out for, and its size at that dpi.
     int dpi() const { return dpi_; }
@@ -49,6 +61,43 @@ public:
     // Lays the window out for `dpi` with its top-left corner at `topLeft`: its size, every
     // component's place and the font heights, then one repaint.
     void layOut(int dpi, Point topLeft);
+
+    // Moves the window where the placement mode `pos` puts it, gaps scaled to its dpi.
+    void place(std::string_view pos);
+    // Makes the desktop's icon view its owner (see attachToDesktop). False if there is none.
+    bool attachToDesktop();
+
+    // One tick now: the texts of the clock's current reading on the labels.
+    void tick();
+    // Starts tickTimer with `periodMs`; what each of its events runs is `onTimerEvent`.
+    void startTick(int periodMs);
+    // Places tickTimer's next event `delayMs` from now; the period goes on from there.
+    void placeNextTick(int delayMs);
+    // What each event of tickTimer runs: the tick, unless the program puts more around it.
+    void setTimerEventHandler(std::function<void()> onTimerEvent);
+
+    // The finished look: the see-through background and its colour key, the four labels'
+    // text colours, the white rule. In this order: the key only once the background is the
+    // see-through colour.
+    void applyColours(const FaceColours& colours);
+
+    // Sees every message of the form first (system notices the program follows).
+    void setMessageObserver(tk::Form::MessageObserver observer);
+    // Runs the message loop until the quit request; returns the quit code.
+    int runMessageLoop() { return form.runMessageLoop(); }
+
+    // Empties the texts the tick keeps for the whole run.
+    void releaseCachedTexts();
+
+private:
+    friend class ClockWindowAccess;  // tests only (tests/support/clock_window_access.h)
+
+    bool createComponents(HWND form);
+    void scaleFonts();
+    // Tells the test's step recorder, if any, what the window was just asked to do.
+    void recordStep(std::string_view step, long value = 0) const {
+        if (stepRecorder_) stepRecorder_(step, value);
+    }
 
     tk::Form form;
     tk::TransparentLabel timeLabel;
@@ -60,15 +109,9 @@ public:
     LunarCalendarBox lunarCalendar;
     tk::TransparentLabel spareLabel;
 
-    ClockTick& tick() { return tick_; }
-    // What each event of tickTimer runs: the tick, unless the program puts more around it.
-    std::function<void()> onTimerEvent;
-
-private:
-    bool createComponents(HWND form);
-    void scaleFonts();
-
     int dpi_ = kBaseDpi;
+    std::function<void()> onTimerEvent_;
+    std::function<void(std::string_view, long)> stepRecorder_;
 
     LabelText timeText_{timeLabel};
     LabelText weekdayText_{weekdayLabel};

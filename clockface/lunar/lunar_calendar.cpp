@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,17 +14,17 @@ namespace deskclock {
 
 namespace {
 
-// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-constexpr int daysFromCivil(int year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+// The date as the standard calendar's value; its fields must be in their ranges (month 1..12,
+// day 1..31), since std::chrono keeps them in single bytes.
+constexpr std::chrono::year_month_day calendarDate(const GregorianDate& d) {
+    return std::chrono::year{d.year} / std::chrono::month{static_cast<unsigned>(d.month)} /
+           std::chrono::day{static_cast<unsigned>(d.day)};
 }
 
-constexpr int daysFromCivil(const GregorianDate& d) { return daysFromCivil(d.year, d.month, d.day); }
+// Days from 1970-01-01 of a proleptic Gregorian date.
+constexpr int daysFromCivil(const GregorianDate& d) {
+    return std::chrono::sys_days{calendarDate(d)}.time_since_epoch().count();
+}
 
 constexpr int kFirstDay = daysFromCivil(kFirstLunarDate);
 constexpr int kLastDayIndex = daysFromCivil(kLastLunarDate) - kFirstDay;
@@ -47,13 +48,6 @@ constexpr std::array<int, kTableYearCount + 1> kYearStart = [] {
 }();
 static_assert(kYearStart[kTableYearCount] > kLastDayIndex, "the tables must cover the range");
 static_assert(kSpringStartDay.size() == static_cast<std::size_t>(kLastLunarDate.year - kFirstTableYear + 1));
-
-constexpr bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-constexpr int daysInMonth(int year, int month) {
-    constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
 
 // The n-th character (two bytes in code page 936) of a list of characters.
 constexpr std::string_view nthCharacter(std::string_view list, int n) {
@@ -93,8 +87,9 @@ void appendDecimal(Text& out, int value) {
 }  // namespace
 
 bool isInLunarRange(const GregorianDate& date) {
-    if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-    if (date.day > daysInMonth(date.year, date.month)) return false;
+    if (date.year < kFirstLunarDate.year || date.year > kLastLunarDate.year) return false;
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) return false;
+    if (!calendarDate(date).ok()) return false;  // a day past the end of its month
     const int index = daysFromCivil(date) - kFirstDay;
     return index >= 0 && index <= kLastDayIndex;
 }

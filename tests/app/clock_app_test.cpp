@@ -8,47 +8,36 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "clockface/desktop_win.h"
+#include "clockface/face_texts.h"
 #include "clockface/system_clock_win.h"
-#include "win_harness.h"
+#include "tests/support/clock_window_access.h"
+#include "tests/support/stand_in_shell_win.h"
+#include "tests/support/win_harness.h"
 
 namespace deskclock {
 namespace {
 
-// A desktop shell's windows: "Progman" holding the "SHELLDLL_DefView" icon view.
-struct ShellWindows {
-    HWND progman = nullptr;
-    HWND view = nullptr;
-
-    ShellWindows() {
-        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"}) tk::testing::registerPlainClass(name);
-        progman = CreateWindowExW(WS_EX_NOACTIVATE, L"Progman", L"", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  30, 30, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        view = CreateWindowExW(0, L"SHELLDLL_DefView", L"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 30,
-                               progman, nullptr, GetModuleHandleW(nullptr), nullptr);
-    }
-    ShellWindows(const ShellWindows&) = delete;
-    ShellWindows& operator=(const ShellWindows&) = delete;
-    ~ShellWindows() { DestroyWindow(progman); }
-};
-
 // Whether the clock has its finished look: what the created handler's steps 6 to 9 set.
 bool lookIsFinished(ClockApp& app) {
     ClockWindow& window = app.window();
+    const ClockWindowAccess parts(window);
     const Settings& settings = app.settings();
     COLORREF key = 0;
     DWORD flags = 0;
     const bool keyed = GetLayeredWindowAttributes(window.handle(), &key, nullptr, &flags) &&
                        key == kSeeThroughColor && (flags & LWA_COLORKEY) != 0;
-    return keyed && window.form.backgroundColor() == kSeeThroughColor &&
-           window.timeLabel.textColor() == toColorRef(settings.timeColor) &&
-           window.weekdayLabel.textColor() == toColorRef(settings.weekColor) &&
-           window.dateLabel.textColor() == toColorRef(settings.yearColor) &&
-           window.lunarLabel.textColor() == toColorRef(settings.lunarColor) &&
-           window.separatorLine.backgroundColor() == RGB(255, 255, 255);
+    return keyed && parts.form().backgroundColor() == kSeeThroughColor &&
+           parts.timeLabel().textColor() == toColorRef(settings.timeColor) &&
+           parts.weekdayLabel().textColor() == toColorRef(settings.weekColor) &&
+           parts.dateLabel().textColor() == toColorRef(settings.yearColor) &&
+           parts.lunarLabel().textColor() == toColorRef(settings.lunarColor) &&
+           parts.separatorLine().backgroundColor() == RGB(255, 255, 255);
 }
 
 // Watches the clock's window while it is being created: each time its pixels have changed
@@ -77,6 +66,8 @@ public:
 
     bool hooked() const { return before_ && after_; }
     const std::vector<Draw>& draws() const { return draws_; }
+    // The four labels' texts when the window was first seen visible.
+    const std::optional<std::vector<Text>>& textsWhenShown() const { return textsWhenShown_; }
 
 private:
     static LRESULT CALLBACK beforeMessage(int code, WPARAM wParam, LPARAM lParam) {
@@ -94,6 +85,11 @@ private:
         const HWND form = app_.window().handle();
         if (!form || (target != form && !IsChild(form, target))) return;
         if (!IsWindowVisible(form)) return;
+        if (!textsWhenShown_) {
+            const ClockWindowAccess parts(app_.window());
+            textsWhenShown_ = {parts.timeLabel().text(), parts.weekdayLabel().text(),
+                               parts.dateLabel().text(), parts.lunarLabel().text()};
+        }
         tk::testing::Pixels now = tk::testing::Pixels::capture(form);
         const RECT all{0, 0, now.width(), now.height()};
         if (!last_ || !now.sameIn(*last_, all)) {
@@ -108,6 +104,7 @@ private:
     HHOOK after_ = nullptr;
     std::optional<tk::testing::Pixels> last_;  // the window as first seen visible, then each change
     std::vector<Draw> draws_;
+    std::optional<std::vector<Text>> textsWhenShown_;
 };
 
 int hourOf(const Text& timeText) { return std::atoi(timeText.c_str()); }
@@ -125,20 +122,93 @@ protected:
 
     SystemClock clock;
     ClockApp app{clock};
+    ClockWindowAccess parts{app.window()};
 };
 
 TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
     ClockWindow& window = app.window();
     EXPECT_TRUE(IsWindowVisible(window.handle()));
-    EXPECT_EQ(window.tickTimer.period(), 1000);
-    EXPECT_TRUE(window.tickTimer.running());
-    EXPECT_EQ(window.form.backgroundColor(), RGB(128, 128, 128));
+    EXPECT_EQ(parts.tickTimer().period(), 1000);
+    EXPECT_TRUE(parts.tickTimer().running());
+    EXPECT_EQ(parts.form().backgroundColor(), RGB(128, 128, 128));
     EXPECT_NE(GetWindowLongW(window.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
-    EXPECT_EQ(window.separatorLine.backgroundColor(), RGB(255, 255, 255));
-    EXPECT_EQ(window.timeLabel.textColor(), RGB(255, 255, 255));  // no config.ini: white
-    EXPECT_NE(window.timeLabel.text(), "19:33:30");  // the first tick replaced it
+    EXPECT_EQ(parts.separatorLine().backgroundColor(), RGB(255, 255, 255));
+    EXPECT_EQ(parts.timeLabel().textColor(), RGB(255, 255, 255));  // no config.ini: white
+    EXPECT_NE(parts.timeLabel().text(), "19:33:30");  // the first tick replaced it
     EXPECT_FALSE(app.settings().configPath.empty());
-    EXPECT_EQ(window.tick().cache().lastDateText, dateTextOf(clock.now()));
+    EXPECT_EQ(parts.tick().cache().lastDateText, dateTextOf(clock.now()));
+}
+
+class FixedClock final : public ClockSource {
+public:
+    DateTime current{2024, 3, 9, 9, 5, 7, 7, 7};  // a Saturday, 7 ms into the second
+    DateTime now() override { return current; }
+};
+
+// The created handler's steps, in their order, as the window is asked to take them: a step
+// moved, dropped or added fails here. The colours are those just loaded from the settings.
+TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
+    tk::testing::dropPendingQuit();
+    FixedClock clock;
+    ClockApp app{clock};
+    const ClockWindowAccess parts(app.window());
+    using Step = std::pair<std::string, long>;
+    std::vector<Step> steps;
+    parts.recordSteps([&steps](std::string_view step, long value) {
+        steps.emplace_back(std::string(step), value);
+    });
+    ASSERT_TRUE(app.start());
+    parts.recordSteps(nullptr);
+    const Settings& settings = app.settings();
+    const long seeThrough = RGB(128, 128, 128);
+    const std::vector<Step> expected{
+        {"place", 0},
+        {"attach", 0},
+        {"tick", 0},
+        {"timer period", 1000},
+        {"next tick", 0},
+        {"background", seeThrough},
+        {"colour key", seeThrough},
+        {"time colour", static_cast<long>(settings.timeColor)},
+        {"weekday colour", static_cast<long>(settings.weekColor)},
+        {"date colour", static_cast<long>(settings.yearColor)},
+        {"lunar colour", static_cast<long>(settings.lunarColor)},
+        {"rule colour", static_cast<long>(RGB(255, 255, 255))},
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_NE(settings.timeColor, 0u) << "the colours came before the settings were loaded";
+    DestroyWindow(app.window().handle());
+    tk::testing::dropPendingQuit();
+}
+
+// The window is first seen with the first tick's texts, not the layout's, with a shell (which
+// shows it from inside the created handler) and without one.
+TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
+    for (const bool withShell : {false, true}) {
+        SCOPED_TRACE(withShell ? "with a shell" : "without a shell");
+        tk::testing::dropPendingQuit();
+        std::optional<testing::StandInShell> shell;
+        if (withShell) shell.emplace().iconViewInProgman();
+        FixedClock clock;
+        ClockApp app{clock};
+        std::optional<std::vector<Text>> shown;
+        {
+            DrawRecorder recorder(app);
+            ASSERT_TRUE(recorder.hooked());
+            ASSERT_TRUE(app.start());
+            shown = recorder.textsWhenShown();
+        }
+        ASSERT_TRUE(shown) << "the window was never shown";
+        EXPECT_EQ(GetWindow(app.window().handle(), GW_OWNER) != partsOf(app.window()).form().hiddenOwner(),
+                  withShell);
+        EXPECT_EQ((*shown)[0], "9:05:07");
+        EXPECT_EQ((*shown)[1], weekdayTextOf(7));
+        EXPECT_EQ((*shown)[2], "2024-03-09");
+        EXPECT_EQ((*shown)[3], formatLunarText(GregorianDate{2024, 3, 9}, kLunarLabelFormat));
+        EXPECT_NE((*shown)[3], kLunarLabelInitialText);
+        DestroyWindow(app.window().handle());
+        tk::testing::dropPendingQuit();
+    }
 }
 
 // With a desktop shell, the attachment shows the window inside the created handler, before
@@ -148,7 +218,8 @@ TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
 // stands on the see-through background in its colour.
 TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     tk::testing::dropPendingQuit();
-    ShellWindows shell;
+    testing::StandInShell shell;
+    const HWND iconView = shell.iconViewInProgman();
     SystemClock clock;
     ClockApp app{clock};
     std::vector<DrawRecorder::Draw> draws;
@@ -159,7 +230,8 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
         draws = recorder.draws();
     }
     ClockWindow& window = app.window();
-    ASSERT_EQ(GetWindow(window.handle(), GW_OWNER), shell.view);
+    const ClockWindowAccess parts(window);
+    ASSERT_EQ(GetWindow(window.handle(), GW_OWNER), iconView);
     EXPECT_TRUE(IsWindowVisible(window.handle()));
     EXPECT_NE(GetActiveWindow(), window.handle()) << "showing it activated it";
     EXPECT_FALSE(draws.empty()) << "nothing was drawn while the window was visible";
@@ -175,8 +247,8 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     EXPECT_EQ(shown.at(1, 1), kSeeThroughColor);
     const Settings& settings = app.settings();
     const std::vector<std::pair<tk::TransparentLabel*, Color>> labels{
-        {&window.timeLabel, settings.timeColor}, {&window.weekdayLabel, settings.weekColor},
-        {&window.dateLabel, settings.yearColor}, {&window.lunarLabel, settings.lunarColor}};
+        {&parts.timeLabel(), settings.timeColor}, {&parts.weekdayLabel(), settings.weekColor},
+        {&parts.dateLabel(), settings.yearColor}, {&parts.lunarLabel(), settings.lunarColor}};
     for (const auto& [label, color] : labels) {
         const RECT area = tk::testing::rectInParent(label->handle());
         const COLORREF ink = toColorRef(color);
@@ -189,7 +261,7 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
 
 TEST_F(ClockAppTest, TheExitHookReleasesTheTextsHeldForTheRun) {
     app.releaseCachedTexts();
-    const ClockTextCache& cache = app.window().tick().cache();
+    const ClockTextCache& cache = parts.tick().cache();
     EXPECT_TRUE(cache.lastWeekdayText.empty());
     EXPECT_TRUE(cache.lastDateText.empty());
     EXPECT_TRUE(cache.lastLunarText.empty());
@@ -203,9 +275,10 @@ TEST_F(ClockAppTest, ARestartedShellGetsTheClockBackEachTime) {
     GetWindowRect(clockWindow, &before);
     const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     for (int restart = 0; restart < 3; ++restart) {
-        ShellWindows shell;
+        testing::StandInShell shell;
+        const HWND iconView = shell.iconViewInProgman();
         SendMessageW(clockWindow, taskbarCreated, 0, 0);
-        EXPECT_EQ(GetWindow(clockWindow, GW_OWNER), shell.view) << "restart " << restart;
+        EXPECT_EQ(GetWindow(clockWindow, GW_OWNER), iconView) << "restart " << restart;
         EXPECT_NE(GetActiveWindow(), clockWindow);
         EXPECT_TRUE(IsWindowVisible(clockWindow));
         // The shell goes away with its icon view; the clock stays.
@@ -214,7 +287,7 @@ TEST_F(ClockAppTest, ARestartedShellGetsTheClockBackEachTime) {
     RECT after{};
     GetWindowRect(clockWindow, &after);
     EXPECT_TRUE(EqualRect(&before, &after));
-    EXPECT_EQ(app.window().tickTimer.period(), 1000);
+    EXPECT_EQ(parts.tickTimer().period(), 1000);
 }
 
 TEST_F(ClockAppTest, TheTimeIsTheSystemsLocalTimeWhateverTzSays) {
@@ -223,7 +296,7 @@ TEST_F(ClockAppTest, TheTimeIsTheSystemsLocalTimeWhateverTzSays) {
     _putenv("TZ=XYZ-5");
     _tzset();
     SendMessageW(app.window().handle(), WM_TIMECHANGE, 0, 0);
-    const int shown = hourOf(app.window().timeLabel.text());
+    const int shown = hourOf(parts.timeLabel().text());
     SYSTEMTIME local{};
     GetLocalTime(&local);
     _putenv("TZ=");
@@ -239,20 +312,21 @@ TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
     ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond >= 450; }, 2000));
     ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond < 550; }, 2000));
     ClockApp app{clock};
+    const ClockWindowAccess parts(app.window());
     ASSERT_TRUE(app.start());
     std::vector<int> flips;  // millisecond of the wall clock when the time text changed
-    Text last = app.window().timeLabel.text();
+    Text last = parts.timeLabel().text();
     tk::testing::pumpUntil([&] {
-        if (app.window().timeLabel.text() != last) {
+        if (parts.timeLabel().text() != last) {
             flips.push_back(clock.now().millisecond);
-            last = app.window().timeLabel.text();
+            last = parts.timeLabel().text();
         }
         return flips.size() >= 4;
     }, 6000);
     DestroyWindow(app.window().handle());
     tk::testing::dropPendingQuit();
     ASSERT_EQ(flips.size(), 4u);
-    EXPECT_EQ(app.window().tickTimer.period(), 1000);
+    EXPECT_EQ(parts.tickTimer().period(), 1000);
     // Wine's timers and a busy machine add some milliseconds; a tick left at the start phase
     // would be 450 or more.
     for (int millisecond : flips) EXPECT_LT(millisecond, 150) << "a flip came late in its second";

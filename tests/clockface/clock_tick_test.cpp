@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "allocation_count.h"
+#include "tests/support/allocation_count.h"
 #include "clockface/face_texts.h"
-#include "fake_face.h"
+#include "tests/support/fake_face.h"
 
 namespace deskclock {
 namespace {

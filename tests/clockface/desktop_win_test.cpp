@@ -1,4 +1,4 @@
-// Attachment to the desktop's icon view, against shell windows the test makes itself (Wine's
+// Attachment to the desktop's icon view, against a stand-in shell the test makes itself (Wine's
 // desktop has no "Progman", "SHELLDLL_DefView" or "WorkerW"), and the layered window.
 #include "clockface/desktop_win.h"
 
@@ -9,44 +9,12 @@
 #include <vector>
 
 #include "toolkit/form.h"
+#include "tests/support/stand_in_shell_win.h"
+#include "tests/support/win_harness.h"
 #include "toolkit/trace.h"
-#include "win_harness.h"
 
 namespace deskclock {
 namespace {
-
-// The shell's windows as the test lays them out; all destroyed with the fixture.
-class FakeShell {
-public:
-    FakeShell() {
-        for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"})
-            tk::testing::registerPlainClass(name);
-    }
-    FakeShell(const FakeShell&) = delete;
-    FakeShell& operator=(const FakeShell&) = delete;
-    ~FakeShell() {
-        for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) DestroyWindow(*it);
-    }
-
-    // A new top-level window goes to the top of the z-order, so windows made later are
-    // found first by FindWindowEx.
-    HWND topLevel(const wchar_t* className, bool visible) {
-        return make(className, WS_POPUP | (visible ? WS_VISIBLE : 0), nullptr);
-    }
-    HWND iconViewIn(HWND holder) {
-        return make(L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, holder);
-    }
-
-private:
-    HWND make(const wchar_t* className, DWORD style, HWND parent) {
-        const HWND window =
-            CreateWindowExW(parent ? 0 : WS_EX_NOACTIVATE, className, L"", style, 0, 0, 30, 30,
-                            parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-        windows_.push_back(window);
-        return window;
-    }
-    std::vector<HWND> windows_;
-};
 
 bool isBottomOfVisible(HWND window) {
     for (HWND next = GetWindow(window, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
@@ -68,7 +36,7 @@ protected:
     void TearDown() override { tk::testing::dropPendingQuit(); }
 
     // The shell must exist before the form: the attachment runs while it is created.
-    FakeShell shell;
+    testing::StandInShell shell;
     std::vector<std::wstring> traces;
     tk::ScopedTraceSink traceSink{[this](std::wstring_view line) { traces.emplace_back(line); }};
     tk::Form form;

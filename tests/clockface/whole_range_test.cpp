@@ -10,7 +10,7 @@
 
 #include "clockface/clock_tick.h"
 #include "clockface/face_texts.h"
-#include "fake_face.h"
+#include "tests/support/fake_face.h"
 
 namespace deskclock {
 namespace {

@@ -10,7 +10,8 @@
 #include "clockface/clock_tick.h"
 #include "clockface/clock_window_win.h"
 #include "clockface/face_texts.h"
-#include "tests/toolkit/win_harness.h"
+#include "tests/support/clock_window_access.h"
+#include "tests/support/win_harness.h"
 
 namespace deskclock {
 namespace {
@@ -30,15 +31,12 @@ struct FaceTexts {
     Text time, weekday, date, lunar;
 };
 
-// Builds the window with a created handler that records what it finds and then runs the
-// first tick, as the program's own handler does.
+// Builds the window with a stand-in created handler that records what it finds and then runs
+// the first tick. The program's own handler is tested in clock_app_test.
 class ClockWindowTest : public tk::testing::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        window.form.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM) {
-            if (message == WM_SHOWWINDOW && wParam && !textsWhenShown) textsWhenShown = texts();
-        });
         ASSERT_TRUE(window.create([this] { onCreated(); }));
     }
 
@@ -46,24 +44,24 @@ protected:
         ++createdCalls;
         visibleDuringCreated = IsWindowVisible(window.handle()) != FALSE;
         exStyleAtCreation = GetWindowLongW(window.handle(), GWL_EXSTYLE);
-        periodAtCreation = window.tickTimer.period();
+        periodAtCreation = parts.tickTimer().period();
         textsAtCreation = texts();
-        window.tick().onTick();
+        window.tick();
     }
 
     FaceTexts texts() const {
-        return {window.timeLabel.text(), window.weekdayLabel.text(), window.dateLabel.text(),
-                window.lunarLabel.text()};
+        return {parts.timeLabel().text(), parts.weekdayLabel().text(), parts.dateLabel().text(),
+                parts.lunarLabel().text()};
     }
 
     FixedClock clock;
     ClockWindow window{clock};
+    ClockWindowAccess parts{window};
     int createdCalls = 0;
     bool visibleDuringCreated = true;
     LONG exStyleAtCreation = -1;
     int periodAtCreation = -1;
     std::optional<FaceTexts> textsAtCreation;
-    std::optional<FaceTexts> textsWhenShown;
 };
 
 TEST_F(ClockWindowTest, IsAFramelessPopupThatCarriesSystemMenuAndMinimiseFlags) {
@@ -94,7 +92,7 @@ TEST_F(ClockWindowTest, IsAFramelessPopupThatCarriesSystemMenuAndMinimiseFlags) 
 TEST_F(ClockWindowTest, IsOwnedByAHiddenToolWindow) {
     const HWND owner = GetWindow(window.handle(), GW_OWNER);
     ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner, window.form.hiddenOwner());
+    EXPECT_EQ(owner, parts.form().hiddenOwner());
     EXPECT_FALSE(IsWindowVisible(owner));
     EXPECT_NE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
     EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
@@ -108,20 +106,15 @@ TEST_F(ClockWindowTest, CreatedHandlerRunsOnceOnTheHiddenWindowThenItIsShown) {
     EXPECT_TRUE(IsWindowVisible(window.handle()));
 }
 
-TEST_F(ClockWindowTest, FirstShownWithTheFirstTicksTexts) {
+// The created handler finds the layout's own texts; what the first tick puts in their place
+// before the first show is tested on the program's handler (clock_app_test).
+TEST_F(ClockWindowTest, TheCreatedHandlerFindsTheLayoutsTexts) {
     ASSERT_TRUE(textsAtCreation);
     EXPECT_EQ(textsAtCreation->time, kTimeLabelInitialText);
     EXPECT_EQ(textsAtCreation->weekday, kWeekdayLabelInitialText);
     EXPECT_EQ(textsAtCreation->date, kDateLabelInitialText);
     EXPECT_EQ(textsAtCreation->lunar, kLunarLabelInitialText);
-
-    ASSERT_TRUE(textsWhenShown) << "the window was never shown";
-    EXPECT_EQ(textsWhenShown->time, "9:05:07");
-    EXPECT_EQ(textsWhenShown->weekday, weekdayTextOf(7));
-    EXPECT_EQ(textsWhenShown->date, "2024-03-09");
-    EXPECT_FALSE(textsWhenShown->lunar.empty());
-    EXPECT_NE(textsWhenShown->lunar, kLunarLabelInitialText);
-    EXPECT_EQ(window.spareLabel.text(), kSpareLabelInitialText);
+    EXPECT_EQ(parts.spareLabel().text(), kSpareLabelInitialText);
 }
 
 TEST_F(ClockWindowTest, OpensCentredOnTheCurrentScreen) {
@@ -143,14 +136,14 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
         bool transparent;
     };
     const Component components[] = {
-        {"timeLabel", window.timeLabel.handle(), {8, 3, 148, 43}, true, true},
-        {"weekdayLabel", window.weekdayLabel.handle(), {178, 3, 274, 44}, true, true},
-        {"separatorLine", window.separatorLine.handle(), {8, 46, 273, 47}, true, false},
-        {"dateLabel", window.dateLabel.handle(), {8, 52, 121, 84}, true, true},
-        {"lunarLabel", window.lunarLabel.handle(), {121, 53, 275, 77}, true, true},
-        {"tickTimer", window.tickTimer.handle(), {0, 0, 26, 26}, false, false},
-        {"lunarCalendar", window.lunarCalendar.handle(), {56, 104, 296, 128}, true, false},
-        {"spareLabel", window.spareLabel.handle(), {360, 104, 776, 152}, true, true},
+        {"timeLabel", parts.timeLabel().handle(), {8, 3, 148, 43}, true, true},
+        {"weekdayLabel", parts.weekdayLabel().handle(), {178, 3, 274, 44}, true, true},
+        {"separatorLine", parts.separatorLine().handle(), {8, 46, 273, 47}, true, false},
+        {"dateLabel", parts.dateLabel().handle(), {8, 52, 121, 84}, true, true},
+        {"lunarLabel", parts.lunarLabel().handle(), {121, 53, 275, 77}, true, true},
+        {"tickTimer", parts.tickTimer().handle(), {0, 0, 26, 26}, false, false},
+        {"lunarCalendar", parts.lunarCalendar().handle(), {56, 104, 296, 128}, true, false},
+        {"spareLabel", parts.spareLabel().handle(), {360, 104, 776, 152}, true, true},
     };
     const auto arrow = reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW));
     EXPECT_EQ(GetClassLongPtrW(window.handle(), GCLP_HCURSOR), arrow) << "ClockWindow";
@@ -171,9 +164,9 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
 // Laid out for 144 dpi every length is 1.5 times its 96-dpi length, halves rounded up; laid
 // out for 96 again, the window is exactly what it was.
 TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
-    const HWND labels[] = {window.timeLabel.handle(), window.weekdayLabel.handle(),
-                           window.separatorLine.handle(), window.dateLabel.handle(),
-                           window.lunarLabel.handle()};
+    const HWND labels[] = {parts.timeLabel().handle(), parts.weekdayLabel().handle(),
+                           parts.separatorLine().handle(), parts.dateLabel().handle(),
+                           parts.lunarLabel().handle()};
     const RECT at144[] = {{12, 5, 222, 65}, {267, 5, 411, 66}, {12, 69, 410, 71},
                           {12, 78, 182, 126}, {182, 80, 413, 116}};
     RECT at96[5];
@@ -198,10 +191,10 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
         EXPECT_TRUE(EqualRect(&place, &at144[i])) << i << ": " << place.left << "," << place.top
                                                   << "," << place.right << "," << place.bottom;
     }
-    EXPECT_EQ(window.timeLabel.fontHeight(), 48);
-    EXPECT_EQ(window.weekdayLabel.fontHeight(), 44);  // 43.5
-    EXPECT_EQ(window.dateLabel.fontHeight(), 29);     // 28.5
-    EXPECT_EQ(window.lunarLabel.fontHeight(), 24);
+    EXPECT_EQ(parts.timeLabel().fontHeight(), 48);
+    EXPECT_EQ(parts.weekdayLabel().fontHeight(), 44);  // 43.5
+    EXPECT_EQ(parts.dateLabel().fontHeight(), 29);     // 28.5
+    EXPECT_EQ(parts.lunarLabel().fontHeight(), 24);
     const Pixels big = Pixels::capture(window.handle());
     const auto timeInk144 = big.inkBounds(RECT{12, 5, 222, 65}, GetSysColor(COLOR_BTNFACE));
     ASSERT_TRUE(timeInk144);
@@ -225,11 +218,13 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
 
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
     clock.current.second = 8;
-    window.tickTimer.setPeriod(50);
-    EXPECT_TRUE(pumpUntil([this] { return window.timeLabel.text() == "9:05:08"; }, 1000));
+    window.startTick(50);
+    EXPECT_TRUE(pumpUntil([this] { return parts.timeLabel().text() == "9:05:08"; }, 1000));
 }
 
+// The colours are the created handler's last step; the rule is white whatever the settings.
 TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
+    window.applyColours(FaceColours{0, 0, 0, 0});
     pumpFor(100);
     const auto ruleOf = [this](COLORREF colour) {
         const Pixels pixels = Pixels::capture(window.handle());
@@ -244,7 +239,7 @@ TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
         return std::pair{inRule, elsewhere};
     };
     EXPECT_EQ(ruleOf(RGB(255, 255, 255)), (std::pair{265, 0}));
-    window.separatorLine.setBackgroundColor(0x0000FF);
+    parts.separatorLine().setBackgroundColor(0x0000FF);
     EXPECT_EQ(ruleOf(RGB(255, 0, 0)), (std::pair{265, 0}));
 }
 

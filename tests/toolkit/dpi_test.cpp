@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "win_harness.h"
+#include "tests/support/win_harness.h"
 
 namespace tk {
 namespace {

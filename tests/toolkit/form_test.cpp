@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/win_harness.h"
+#include "tests/support/win_harness.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/win_harness.h"
+#include "tests/support/win_harness.h"
 #include "toolkit/form.h"
 #include "toolkit/periodic_timer.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/toolkit/win_harness.h"
+#include "tests/support/win_harness.h"
 #include "toolkit/label.h"
 
 namespace tk::testing {

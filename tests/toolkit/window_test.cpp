@@ -2,7 +2,7 @@
 // its own shows under toolkit and foreign parents.
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/win_harness.h"
+#include "tests/support/win_harness.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 

@@ -12,6 +12,7 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -28,12 +29,12 @@ using deskclock::GregorianDate;
 using deskclock::LunarDate;
 
 GregorianDate nextDate(const GregorianDate& d) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leapYear = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
-    const int length = d.month == 2 && leapYear ? 29 : kDays[d.month - 1];
-    if (d.day < length) return {d.year, d.month, d.day + 1};
-    if (d.month < 12) return {d.year, d.month + 1, 1};
-    return {d.year + 1, 1, 1};
+    using namespace std::chrono;
+    const year_month_day next{sys_days{year{d.year} / month{static_cast<unsigned>(d.month)} /
+                                       day{static_cast<unsigned>(d.day)}} +
+                              days{1}};
+    return {static_cast<int>(next.year()), static_cast<int>(static_cast<unsigned>(next.month())),
+            static_cast<int>(static_cast<unsigned>(next.day()))};
 }
 
 class IcuReference {

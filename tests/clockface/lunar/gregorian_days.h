@@ -1,26 +1,28 @@
-// Stepping through Gregorian dates in the lunar tests, independently of the code under test.
+// Stepping through Gregorian dates in the lunar tests by the standard library's calendar,
+// independently of the code under test.
 #pragma once
+
+#include <chrono>
 
 #include "clockface/lunar/lunar_calendar.h"
 
 namespace deskclock::testing {
 
-inline int daysInMonth(int year, int month) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leapYear = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leapYear ? 29 : kDays[month - 1];
+inline std::chrono::sys_days daysOf(const GregorianDate& d) {
+    return std::chrono::year{d.year} / std::chrono::month{static_cast<unsigned>(d.month)} /
+           std::chrono::day{static_cast<unsigned>(d.day)};
 }
 
-inline GregorianDate nextDate(const GregorianDate& d) {
-    if (d.day < daysInMonth(d.year, d.month)) return {d.year, d.month, d.day + 1};
-    if (d.month < 12) return {d.year, d.month + 1, 1};
-    return {d.year + 1, 1, 1};
+inline GregorianDate dateOf(std::chrono::sys_days days) {
+    const std::chrono::year_month_day date{days};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
 }
+
+inline GregorianDate nextDate(const GregorianDate& d) { return dateOf(daysOf(d) + std::chrono::days{1}); }
 
 inline GregorianDate previousDate(const GregorianDate& d) {
-    if (d.day > 1) return {d.year, d.month, d.day - 1};
-    if (d.month > 1) return {d.year, d.month - 1, daysInMonth(d.year, d.month - 1)};
-    return {d.year - 1, 12, 31};
+    return dateOf(daysOf(d) - std::chrono::days{1});
 }
 
 }  // namespace deskclock::testing

@@ -1,4 +1,4 @@
-#include "tests/toolkit/win_harness.h"
+#include "tests/support/win_harness.h"
 
 #include <algorithm>
 #include <atomic>
