@@ -22,8 +22,9 @@ void release(Text& text) { Text().swap(text); }
 bool ClockApp::start() {
     exitHook_ = [this] { releaseCachedTexts(); };
     window_.setTimerEventHandler([this] { tickOnTheSecond(); });
-    window_.setMessageObserver(
-        [this](UINT message, WPARAM wParam, LPARAM lParam) { onSystemNotice(message, wParam, lParam); });
+    window_.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
+        onSystemNotice(message, wParam, lParam);
+    });
     return window_.create([this] { onClockWindowCreated(); });
 }
 
@@ -48,8 +49,8 @@ void ClockApp::onClockWindowCreated() {
     window_.startTick(kTickPeriodMs);
     placeNextTick();
     // Background 808080, its colour key, the time, weekday, date and lunar colours, the rule.
-    window_.applyColours(FaceColours{settings_.timeColor, settings_.weekColor,
-                                     settings_.yearColor, settings_.lunarColor});
+    window_.applyColours(FaceColours{settings_.timeColor, settings_.weekColor, settings_.yearColor,
+                                     settings_.lunarColor});
     configured_ = true;
 }
 

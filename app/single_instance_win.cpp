@@ -34,7 +34,8 @@ std::uint64_t folderKey(std::wstring_view folder) {
 std::wstring SingleInstance::programFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
@@ -74,7 +75,8 @@ SingleInstance::SingleInstance(std::wstring_view folder, DWORD waitMs) : key_(fo
             return;
         }
         if (GetTickCount() - started >= waitMs) {
-            tk::trace(L"deskclock: the clock running from this folder did not end; starting beside it");
+            tk::trace(
+                L"deskclock: the clock running from this folder did not end; starting beside it");
             return;
         }
     }
@@ -88,7 +90,8 @@ SingleInstance::~SingleInstance() {
 void SingleInstance::markWindow(HWND window) const {
     if (!SetPropW(window, kFolderProperty,
                   reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(key_)))) {
-        tk::traceFailure(L"deskclock: could not mark the clock window; a later start will not replace it");
+        tk::traceFailure(
+            L"deskclock: could not mark the clock window; a later start will not replace it");
     }
 }
 

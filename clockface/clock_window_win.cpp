@@ -56,8 +56,7 @@ bool LunarCalendarBox::create(HWND parent, const tk::Bounds& bounds) {
 }
 
 ClockWindow::ClockWindow(ClockSource& clock)
-    : timeLabel(labelStyle(kTimeFontHeight, tk::HorizontalAlignment::left),
-                kTimeLabelInitialText),
+    : timeLabel(labelStyle(kTimeFontHeight, tk::HorizontalAlignment::left), kTimeLabelInitialText),
       weekdayLabel(labelStyle(kWeekdayFontHeight, tk::HorizontalAlignment::right),
                    kWeekdayLabelInitialText),
       separatorLine(labelStyle(kSeparatorFontHeight, tk::HorizontalAlignment::left), {}),
@@ -112,10 +111,10 @@ void ClockWindow::layOut(int dpi, Point topLeft) {
     const Size size = this->size();
     form.setBounds(tk::Bounds{topLeft.x, topLeft.y, size.width, size.height});
     const std::pair<tk::Window*, Rect> places[] = {
-        {&timeLabel, kTimeLabelPlace},   {&weekdayLabel, kWeekdayLabelPlace},
+        {&timeLabel, kTimeLabelPlace},     {&weekdayLabel, kWeekdayLabelPlace},
         {&separatorLine, kSeparatorPlace}, {&dateLabel, kDateLabelPlace},
-        {&lunarLabel, kLunarLabelPlace}, {&tickTimer, kTimerPlace},
-        {&lunarCalendar, kLunarBoxPlace}, {&spareLabel, kSpareLabelPlace}};
+        {&lunarLabel, kLunarLabelPlace},   {&tickTimer, kTimerPlace},
+        {&lunarCalendar, kLunarBoxPlace},  {&spareLabel, kSpareLabelPlace}};
     for (const auto& [component, place] : places) component->setBounds(scaledBounds(place, dpi_));
     scaleFonts();
     RedrawWindow(form.handle(), nullptr, nullptr,

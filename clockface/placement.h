@@ -10,9 +10,9 @@ namespace deskclock {
 
 inline constexpr int kBaseDpi = 96;  // the layout's own scale: 100%
 inline constexpr Size kClockWindowSize{292, 87};
-inline constexpr int kTopEdgeGap = 5;       // pos "1": distance from the top of the screen
-inline constexpr int kBottomEdgeGap = 50;   // pos "2": window bottom to screen bottom
-inline constexpr int kRightEdgeGap = 1;     // pos "2": window right to screen right
+inline constexpr int kTopEdgeGap = 5;      // pos "1": distance from the top of the screen
+inline constexpr int kBottomEdgeGap = 50;  // pos "2": window bottom to screen bottom
+inline constexpr int kRightEdgeGap = 1;    // pos "2": window right to screen right
 
 // The one rounding rule of display scaling: pixels * dpi / 96 to the nearest pixel, a half
 // rounded away from zero (as MulDiv rounds). At 96 dpi, and for a dpi of 0 or less (unknown),
@@ -31,8 +31,7 @@ Point centredStartPlace(Size screen, Size window);
 // to 5, "2" to the bottom-right corner; anything else (absent, "01", "3") keeps `start`.
 // The gaps are scaled to `dpi`. The differences are taken in double precision and truncated
 // toward zero, so a screen smaller than the window gives negative values, which are kept.
-Point placementFor(std::string_view pos, Point start, Size screen, Size window,
-                   int dpi = kBaseDpi);
+Point placementFor(std::string_view pos, Point start, Size screen, Size window, int dpi = kBaseDpi);
 
 // `place` moved the least distance that puts a window of `window` size wholly inside
 // `screen`; unchanged if it is inside already. A window larger than the screen is put at

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake make g++ python3 locales
     googletest libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim libfaketime python3-xlib

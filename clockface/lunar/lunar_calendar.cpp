@@ -47,7 +47,8 @@ constexpr std::array<int, kTableYearCount + 1> kYearStart = [] {
     return starts;
 }();
 static_assert(kYearStart[kTableYearCount] > kLastDayIndex, "the tables must cover the range");
-static_assert(kSpringStartDay.size() == static_cast<std::size_t>(kLastLunarDate.year - kFirstTableYear + 1));
+static_assert(kSpringStartDay.size() ==
+              static_cast<std::size_t>(kLastLunarDate.year - kFirstTableYear + 1));
 
 // The n-th character (two bytes in code page 936) of a list of characters.
 constexpr std::string_view nthCharacter(std::string_view list, int n) {
@@ -171,13 +172,26 @@ Text formatLunarText(const GregorianDate& date, std::string_view format) {
                     text.append(nthCharacter(kHeavenlyStems, year.stem));
                     text.append(nthCharacter(kEarthlyBranches, year.branch));
                     break;
-                case 'S': text.append(nthCharacter(kZodiacAnimals, year.branch)); break;
-                case 'M': appendMonthName(text, lunar.month, lunar.isLeapMonth); break;
-                case 'D': appendDayName(text, lunar.day); break;
-                case 'y': appendDecimal(text, date.year); break;
-                case 'm': appendDecimal(text, date.month); break;
-                case 'd': appendDecimal(text, date.day); break;
-                default: replaced = false;
+                case 'S':
+                    text.append(nthCharacter(kZodiacAnimals, year.branch));
+                    break;
+                case 'M':
+                    appendMonthName(text, lunar.month, lunar.isLeapMonth);
+                    break;
+                case 'D':
+                    appendDayName(text, lunar.day);
+                    break;
+                case 'y':
+                    appendDecimal(text, date.year);
+                    break;
+                case 'm':
+                    appendDecimal(text, date.month);
+                    break;
+                case 'd':
+                    appendDecimal(text, date.day);
+                    break;
+                default:
+                    replaced = false;
             }
             if (replaced) {
                 i += 2;

@@ -134,7 +134,7 @@ TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
     EXPECT_NE(GetWindowLongW(window.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     EXPECT_EQ(parts.separatorLine().backgroundColor(), RGB(255, 255, 255));
     EXPECT_EQ(parts.timeLabel().textColor(), RGB(255, 255, 255));  // no config.ini: white
-    EXPECT_NE(parts.timeLabel().text(), "19:33:30");  // the first tick replaced it
+    EXPECT_NE(parts.timeLabel().text(), "19:33:30");               // the first tick replaced it
     EXPECT_FALSE(app.settings().configPath.empty());
     EXPECT_EQ(parts.tick().cache().lastDateText, dateTextOf(clock.now()));
 }
@@ -199,7 +199,8 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
             shown = recorder.textsWhenShown();
         }
         ASSERT_TRUE(shown) << "the window was never shown";
-        EXPECT_EQ(GetWindow(app.window().handle(), GW_OWNER) != partsOf(app.window()).form().hiddenOwner(),
+        EXPECT_EQ(GetWindow(app.window().handle(), GW_OWNER) !=
+                      partsOf(app.window()).form().hiddenOwner(),
                   withShell);
         EXPECT_EQ((*shown)[0], "9:05:07");
         EXPECT_EQ((*shown)[1], weekdayTextOf(7));
@@ -236,8 +237,8 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     EXPECT_NE(GetActiveWindow(), window.handle()) << "showing it activated it";
     EXPECT_FALSE(draws.empty()) << "nothing was drawn while the window was visible";
     for (const DrawRecorder::Draw& draw : draws) {
-        EXPECT_TRUE(draw.finished) << "drawn before the look was finished, in message 0x"
-                                   << std::hex << draw.message;
+        EXPECT_TRUE(draw.finished)
+            << "drawn before the look was finished, in message 0x" << std::hex << draw.message;
     }
 
     const HWND form = window.handle();
@@ -247,8 +248,10 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     EXPECT_EQ(shown.at(1, 1), kSeeThroughColor);
     const Settings& settings = app.settings();
     const std::vector<std::pair<tk::TransparentLabel*, Color>> labels{
-        {&parts.timeLabel(), settings.timeColor}, {&parts.weekdayLabel(), settings.weekColor},
-        {&parts.dateLabel(), settings.yearColor}, {&parts.lunarLabel(), settings.lunarColor}};
+        {&parts.timeLabel(), settings.timeColor},
+        {&parts.weekdayLabel(), settings.weekColor},
+        {&parts.dateLabel(), settings.yearColor},
+        {&parts.lunarLabel(), settings.lunarColor}};
     for (const auto& [label, color] : labels) {
         const RECT area = tk::testing::rectInParent(label->handle());
         const COLORREF ink = toColorRef(color);
@@ -316,13 +319,15 @@ TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
     ASSERT_TRUE(app.start());
     std::vector<int> flips;  // millisecond of the wall clock when the time text changed
     Text last = parts.timeLabel().text();
-    tk::testing::pumpUntil([&] {
-        if (parts.timeLabel().text() != last) {
-            flips.push_back(clock.now().millisecond);
-            last = parts.timeLabel().text();
-        }
-        return flips.size() >= 4;
-    }, 6000);
+    tk::testing::pumpUntil(
+        [&] {
+            if (parts.timeLabel().text() != last) {
+                flips.push_back(clock.now().millisecond);
+                last = parts.timeLabel().text();
+            }
+            return flips.size() >= 4;
+        },
+        6000);
     DestroyWindow(app.window().handle());
     tk::testing::dropPendingQuit();
     ASSERT_EQ(flips.size(), 4u);

@@ -10,12 +10,13 @@
 //   clock_probe.exe flips SECONDS  when the time label's text changes, against the system's
 //                                precise clock, for SECONDS; and when the screen follows
 #include <windows.h>
+// After windows.h, which they need.
 #include <mmsystem.h>
 #include <psapi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -132,7 +133,8 @@ HWND timeLabelOf(HWND clock) {
 // window's shape and contents end up).
 class ScreenArea {
 public:
-    explicit ScreenArea(HWND label) : screen_(GetDC(nullptr)), memory_(CreateCompatibleDC(screen_)) {
+    explicit ScreenArea(HWND label)
+        : screen_(GetDC(nullptr)), memory_(CreateCompatibleDC(screen_)) {
         GetWindowRect(label, &rect_);
         bitmap_ = CreateCompatibleBitmap(screen_, width(), height());
         old_ = SelectObject(memory_, bitmap_);
@@ -156,7 +158,8 @@ public:
         info.bmiHeader.biCompression = BI_RGB;
         std::vector<DWORD> pixels(static_cast<std::size_t>(width() * height()));
         SelectObject(memory_, old_);  // GetDIBits wants the bitmap out of any DC
-        GetDIBits(memory_, bitmap_, 0, static_cast<UINT>(height()), pixels.data(), &info, DIB_RGB_COLORS);
+        GetDIBits(memory_, bitmap_, 0, static_cast<UINT>(height()), pixels.data(), &info,
+                  DIB_RGB_COLORS);
         SelectObject(memory_, bitmap_);
         return pixels;
     }
@@ -176,7 +179,8 @@ double preciseMilliseconds(deskclock::FileTimeReader read) {
     FILETIME now{};
     read(&now);
     return static_cast<double>((static_cast<unsigned long long>(now.dwHighDateTime) << 32) |
-                               now.dwLowDateTime) / 10000.0;
+                               now.dwLowDateTime) /
+           10000.0;
 }
 
 // Polls the time label's window text (which mirrors its text) about every millisecond. For
@@ -205,7 +209,8 @@ int printFlips(HWND clock, double seconds) {
         const std::string text = windowText(label);
         if (text != last && !text.empty()) {
             double screenDelay = -1;
-            for (double t = preciseMilliseconds(read); t - now < 200; t = preciseMilliseconds(read)) {
+            for (double t = preciseMilliseconds(read); t - now < 200;
+                 t = preciseMilliseconds(read)) {
                 std::vector<DWORD> pixels = screen.capture();
                 if (pixels != lastPixels) {
                     screenDelay = t - now;
@@ -252,7 +257,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return printMemory(clock);
-    if (argc == 3 && std::strcmp(argv[1], "flips") == 0) return printFlips(clock, std::atof(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "flips") == 0)
+        return printFlips(clock, std::atof(argv[2]));
     RECT r{};
     GetWindowRect(clock, &r);
     COLORREF key = 0;
@@ -267,7 +273,8 @@ int main(int argc, char** argv) {
     std::printf("screen_dpi=%d\n", GetDeviceCaps(screen, LOGPIXELSY));  // the prefix's LogPixels
     ReleaseDC(nullptr, screen);
     std::printf("style=0x%08lX\n", static_cast<unsigned long>(GetWindowLongW(clock, GWL_STYLE)));
-    std::printf("exstyle=0x%08lX\n", static_cast<unsigned long>(GetWindowLongW(clock, GWL_EXSTYLE)));
+    std::printf("exstyle=0x%08lX\n",
+                static_cast<unsigned long>(GetWindowLongW(clock, GWL_EXSTYLE)));
     std::printf("layered=%d key=0x%06lX alpha=%u flags=%lu\n", layered ? 1 : 0,
                 static_cast<unsigned long>(key), alpha, static_cast<unsigned long>(flags));
     std::printf("owner=%p owner_class=%s\n", static_cast<void*>(owner), className(owner).c_str());

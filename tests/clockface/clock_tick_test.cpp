@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/allocation_count.h"
 #include "clockface/face_texts.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/fake_face.h"
 
 namespace deskclock {
@@ -22,7 +22,7 @@ TEST(ClockTexts, TimeHasNoLeadingZeroHourAndTwoDigitMinutesAndSeconds) {
         const char* expected;
     };
     const Case cases[] = {
-        {9, 5, 7, "9:05:07"},   {0, 0, 0, "0:00:00"},  {10, 0, 0, "10:00:00"},
+        {9, 5, 7, "9:05:07"},     {0, 0, 0, "0:00:00"},    {10, 0, 0, "10:00:00"},
         {23, 59, 59, "23:59:59"}, {12, 30, 9, "12:30:09"},
     };
     for (const auto& c : cases) {
@@ -154,7 +154,8 @@ TEST(LunarCalendarBox, RebuildsOnlyForANewDateOrFormat) {
         if (step.format) calendar.setFormatText(step.format);
         const bool rebuilt = testing::allocationCount() != before;
         EXPECT_EQ(rebuilt, step.rebuilds) << step.what;
-        EXPECT_EQ(calendar.lunarText(), formatLunarText(step.textDate, step.textFormat)) << step.what;
+        EXPECT_EQ(calendar.lunarText(), formatLunarText(step.textDate, step.textFormat))
+            << step.what;
     }
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/form.h"
 #include "tests/support/stand_in_shell_win.h"
 #include "tests/support/win_harness.h"
+#include "toolkit/form.h"
 #include "toolkit/trace.h"
 
 namespace deskclock {

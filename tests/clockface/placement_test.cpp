@@ -29,9 +29,9 @@ TEST(Placement, FollowsThePlacementModeOnEachScreen) {
         const Point start = centredStartPlace(c.screen, kClockWindowSize);
         const std::string_view pos = c.pos ? std::string_view{c.pos} : std::string_view{};
         const Point place = placementFor(pos, start, c.screen, kClockWindowSize);
-        EXPECT_EQ(place, c.expected) << c.screen.width << "x" << c.screen.height << " pos "
-                                     << (c.pos ? c.pos : "(absent)") << " gave " << place.x
-                                     << "," << place.y;
+        EXPECT_EQ(place, c.expected)
+            << c.screen.width << "x" << c.screen.height << " pos " << (c.pos ? c.pos : "(absent)")
+            << " gave " << place.x << "," << place.y;
     }
 }
 
@@ -48,11 +48,11 @@ TEST(Scaling, RoundsToTheNearestPixelHalvesAwayFromZero) {
         int expected;
     };
     const Case cases[] = {
-        {292, 96, 292}, {87, 120, 109}, {87, 144, 131}, {87, 192, 174},  // 108.75, 130.5
-        {1, 144, 2},    {1, 120, 1},    {5, 144, 8},    {50, 120, 63},   // 1.5, 1.25, 7.5, 62.5
-        {-1, 144, -2},  {-93, 120, -116},                                // -1.5, -116.25
-        {292, 0, 292},  {292, -5, 292},                                  // unknown dpi
-        {87, 72, 65},   {0, 192, 0},                                     // 65.25
+        {292, 96, 292}, {87, 120, 109},   {87, 144, 131}, {87, 192, 174},  // 108.75, 130.5
+        {1, 144, 2},    {1, 120, 1},      {5, 144, 8},    {50, 120, 63},   // 1.5, 1.25, 7.5, 62.5
+        {-1, 144, -2},  {-93, 120, -116},                                  // -1.5, -116.25
+        {292, 0, 292},  {292, -5, 292},                                    // unknown dpi
+        {87, 72, 65},   {0, 192, 0},                                       // 65.25
     };
     for (const auto& c : cases) {
         EXPECT_EQ(scaledPixels(c.pixels, c.dpi), c.expected) << c.pixels << " at " << c.dpi;
@@ -83,24 +83,21 @@ TEST(Placement, ScalesTheWindowAndTheGapsWithTheDpi) {
     };
     const Size screen{1920, 1080};
     const Case cases[] = {
-        {96, "2", {292, 87}, {1627, 943}},
-        {120, "", {365, 109}, {777, 485}},
-        {120, "1", {365, 109}, {777, 6}},      // 6.25
-        {120, "2", {365, 109}, {1554, 908}},   // gaps 1 and 63 (62.5)
-        {144, "", {438, 131}, {741, 474}},
-        {144, "1", {438, 131}, {741, 8}},      // 7.5
-        {144, "2", {438, 131}, {1480, 874}},   // gaps 2 (1.5) and 75
-        {192, "", {584, 174}, {668, 453}},
-        {192, "1", {584, 174}, {668, 10}},
-        {192, "2", {584, 174}, {1334, 806}},   // gaps 2 and 100
+        {96, "2", {292, 87}, {1627, 943}},   {120, "", {365, 109}, {777, 485}},
+        {120, "1", {365, 109}, {777, 6}},     // 6.25
+        {120, "2", {365, 109}, {1554, 908}},  // gaps 1 and 63 (62.5)
+        {144, "", {438, 131}, {741, 474}},   {144, "1", {438, 131}, {741, 8}},  // 7.5
+        {144, "2", {438, 131}, {1480, 874}},  // gaps 2 (1.5) and 75
+        {192, "", {584, 174}, {668, 453}},   {192, "1", {584, 174}, {668, 10}},
+        {192, "2", {584, 174}, {1334, 806}},  // gaps 2 and 100
     };
     for (const auto& c : cases) {
         const Size window = scaledSize(kClockWindowSize, c.dpi);
         EXPECT_EQ(window, c.window) << c.dpi;
         const Point place =
             placementFor(c.pos, centredStartPlace(screen, window), screen, window, c.dpi);
-        EXPECT_EQ(place, c.expected) << c.dpi << " dpi pos " << c.pos << " gave " << place.x
-                                     << "," << place.y;
+        EXPECT_EQ(place, c.expected)
+            << c.dpi << " dpi pos " << c.pos << " gave " << place.x << "," << place.y;
     }
 }
 
@@ -112,18 +109,18 @@ TEST(Placement, PlaceInsideMovesTheLeastIntoTheScreen) {
     };
     const Rect hd{0, 0, 1280, 720};
     const Case cases[] = {
-        {{874, 536}, hd, {874, 536}},     // inside: stays
-        {{1627, 943}, hd, {988, 633}},    // wholly off to the bottom right
-        {{-300, -50}, hd, {0, 0}},        // off to the top left
-        {{1000, 100}, hd, {988, 100}},    // partly over the right edge: only x moves
-        {{0, 633}, hd, {0, 633}},         // touching the bottom-right corner: inside
+        {{874, 536}, hd, {874, 536}},   // inside: stays
+        {{1627, 943}, hd, {988, 633}},  // wholly off to the bottom right
+        {{-300, -50}, hd, {0, 0}},      // off to the top left
+        {{1000, 100}, hd, {988, 100}},  // partly over the right edge: only x moves
+        {{0, 633}, hd, {0, 633}},       // touching the bottom-right corner: inside
         {{-1500, 20}, {-1920, 0, 0, 1080}, {-1500, 20}},  // a screen left of the primary
-        {{50, 50}, {0, 0, 200, 60}, {0, 0}},  // larger than the screen: at its top-left
+        {{50, 50}, {0, 0, 200, 60}, {0, 0}},              // larger than the screen: at its top-left
     };
     for (const auto& c : cases) {
         const Point place = placeInside(c.place, kClockWindowSize, c.screen);
-        EXPECT_EQ(place, c.expected) << c.place.x << "," << c.place.y << " gave " << place.x
-                                     << "," << place.y;
+        EXPECT_EQ(place, c.expected)
+            << c.place.x << "," << c.place.y << " gave " << place.x << "," << place.y;
     }
 }
 

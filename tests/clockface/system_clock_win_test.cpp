@@ -11,7 +11,9 @@ namespace deskclock {
 namespace {
 
 long long secondsOfDay(const DateTime& t) { return t.hour * 3600LL + t.minute * 60 + t.second; }
-long long secondsOfDay(const SYSTEMTIME& t) { return t.wHour * 3600LL + t.wMinute * 60 + t.wSecond; }
+long long secondsOfDay(const SYSTEMTIME& t) {
+    return t.wHour * 3600LL + t.wMinute * 60 + t.wSecond;
+}
 
 TEST(PreciseFileTimeReader, FallsBackWhereThePreciseFunctionIsMissing) {
     const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
@@ -59,7 +61,8 @@ TEST(SystemClock, IgnoresTzInTheEnvironment) {
     GetLocalTime(&local);
     _putenv("TZ=");
     _tzset();
-    EXPECT_LE(secondsOfDay(local) - secondsOfDay(now), 1) << "hour " << now.hour << " vs " << local.wHour;
+    EXPECT_LE(secondsOfDay(local) - secondsOfDay(now), 1)
+        << "hour " << now.hour << " vs " << local.wHour;
 }
 
 TEST(LocalDateTimeOf, CarriesMillisecondsAndTheWeekday) {

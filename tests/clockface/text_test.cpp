@@ -50,8 +50,8 @@ TEST(Gbk, LeadBytesAndWellFormedness) {
     EXPECT_FALSE(isGbkLeadByte(0xFF));
     EXPECT_FALSE(isGbkLeadByte('\\'));
     EXPECT_TRUE(isWellFormedGbk("9:05:07 \xD0\xC7\xC6\xDA\xD2\xBB"));
-    EXPECT_TRUE(isWellFormedGbk("\x81\x5C"));  // 0x5C as a trail byte
-    EXPECT_FALSE(isWellFormedGbk("\xD0"));     // lead byte at the end
+    EXPECT_TRUE(isWellFormedGbk("\x81\x5C"));   // 0x5C as a trail byte
+    EXPECT_FALSE(isWellFormedGbk("\xD0"));      // lead byte at the end
     EXPECT_FALSE(isWellFormedGbk("\xD0\x20"));  // no trail byte below 0x40
 }
 

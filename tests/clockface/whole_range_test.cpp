@@ -72,7 +72,8 @@ TEST(ClockTickWholeRange, EveryDayFrom1900To2101) {
 
         // Around midnight on both sides, and one time of day that wanders over the hours.
         const int n = daysSoFar;
-        const int times[][3] = {{0, 0, 0}, {0, 0, 1}, {n * 7 % 24, n * 13 % 60, n * 29 % 60}, {23, 59, 59}};
+        const int times[][3] = {
+            {0, 0, 0}, {0, 0, 1}, {n * 7 % 24, n * 13 % 60, n * 29 % 60}, {23, 59, 59}};
         for (const auto& time : times) {
             DateTime now = today;
             now.hour = time[0];
@@ -85,14 +86,16 @@ TEST(ClockTickWholeRange, EveryDayFrom1900To2101) {
             ASSERT_EQ(face.time.writes, ticks) << dateText;
             ASSERT_EQ(face.time.shown, expectedTimeText(time[0], time[1], time[2])) << dateText;
             ASSERT_EQ(face.date.shown, dateText);
-            ASSERT_EQ(face.weekday.shown, kNamesByChronoWeekday[weekday{day}.c_encoding()]) << dateText;
+            ASSERT_EQ(face.weekday.shown, kNamesByChronoWeekday[weekday{day}.c_encoding()])
+                << dateText;
             // Every day has a new date and weekday text: each is written once, on its first tick.
             ASSERT_EQ(face.date.writes, daysSoFar + 1) << dateText;
             ASSERT_EQ(face.weekday.writes, daysSoFar + 1) << dateText;
             ASSERT_EQ(face.lunar.writes, lunarWrites) << dateText;
             if (inRange) {
-                ASSERT_EQ(face.lunar.shown, formatLunarText(GregorianDate{today.year, today.month, today.day},
-                                                            kLunarLabelFormat))
+                ASSERT_EQ(face.lunar.shown,
+                          formatLunarText(GregorianDate{today.year, today.month, today.day},
+                                          kLunarLabelFormat))
                     << dateText;
             } else {
                 ASSERT_TRUE(face.lunar.shown.empty()) << dateText;

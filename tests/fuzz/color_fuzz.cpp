@@ -27,7 +27,8 @@ std::vector<int> digitValues(std::string_view text) {
     bool afterHighByte = false;
     for (const char c : text) {
         auto byte = static_cast<unsigned char>(c);
-        if (!afterHighByte && byte >= 'a' && byte <= 'z') byte = static_cast<unsigned char>(byte - 'a' + 'A');
+        if (!afterHighByte && byte >= 'a' && byte <= 'z')
+            byte = static_cast<unsigned char>(byte - 'a' + 'A');
         values.push_back(digitValue(byte));
         afterHighByte = !afterHighByte && byte >= 0x80;
     }
@@ -61,7 +62,8 @@ Color referenceColor(std::string_view text) {
         const std::size_t start = part * 2;
         const std::string_view slice =
             start < digits.size() ? std::string_view(digits).substr(start, 2) : std::string_view{};
-        const auto low = static_cast<Color>(static_cast<std::uint64_t>(referenceHexNumber(slice)) & 0xFF);
+        const auto low =
+            static_cast<Color>(static_cast<std::uint64_t>(referenceHexNumber(slice)) & 0xFF);
         color |= low << (8 * part);
     }
     return color;

@@ -15,7 +15,8 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr sys_days kFirst = year{kFirstLunarDate.year} / kFirstLunarDate.month / kFirstLunarDate.day;
+constexpr sys_days kFirst =
+    year{kFirstLunarDate.year} / kFirstLunarDate.month / kFirstLunarDate.day;
 constexpr sys_days kLast = year{kLastLunarDate.year} / kLastLunarDate.month / kLastLunarDate.day;
 constexpr int kRangeDays = (kLast - kFirst).count() + 1;
 

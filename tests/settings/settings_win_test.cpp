@@ -283,7 +283,8 @@ TEST_F(LoadSettingsTest, FindsConfigIniInAFolderNamedInTheSystemsCodePage) {
         if (row.codePage != codePage) continue;
         SCOPED_TRACE(toAnsi(row.folder));
         const std::wstring parent = makeFolder(L"parent" + std::to_wstring(++tried));
-        const std::wstring folder = makeFolder(parent.substr(root_.size() + 1) + L"\\" + row.folder);
+        const std::wstring folder =
+            makeFolder(parent.substr(root_.size() + 1) + L"\\" + row.folder);
         writeFile(parent + L"\\config.ini", "[config]\r\npos=1\r\nTime_color=123456\r\n");
         writeFile(folder + L"\\config.ini", kAllKeys);
         const ProbeOutput output = runProbe(folder, row.executable);
@@ -356,7 +357,8 @@ TEST(CodePageTest, DirectoryOfPathStepsLikeCharNextExA) {
             for (const std::string& path :
                  {std::string("C:\\a") + b + "\\x.exe", std::string("C:\\a\\") + b + "\\",
                   std::string(1, b) + "\\"}) {
-                EXPECT_EQ(directoryOfPath(path, leadBytes), systemDirectory(path)) << "byte " << byte;
+                EXPECT_EQ(directoryOfPath(path, leadBytes), systemDirectory(path))
+                    << "byte " << byte;
             }
         }
     }

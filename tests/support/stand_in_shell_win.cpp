@@ -31,7 +31,8 @@ void registerShellClasses() {
 
 }  // namespace
 
-StandInShell::StandInShell(bool endsThreadWhenClosed) : endsThreadWhenClosed_(endsThreadWhenClosed) {
+StandInShell::StandInShell(bool endsThreadWhenClosed)
+    : endsThreadWhenClosed_(endsThreadWhenClosed) {
     registerShellClasses();
 }
 
@@ -63,8 +64,7 @@ void StandInShell::announceStart() {
     PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
 }
 
-HWND StandInShell::make(const wchar_t* className, const wchar_t* title, DWORD style,
-                        HWND parent) {
+HWND StandInShell::make(const wchar_t* className, const wchar_t* title, DWORD style, HWND parent) {
     const int top = parent ? 0 : kSide * topLevelCount_++;
     const DWORD exStyle = parent ? 0 : WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
     const HWND window = CreateWindowExW(exStyle, className, title, style, 0, top, kSide, kSide,

@@ -173,8 +173,7 @@ std::vector<MessageSpy::Record> MessageSpy::of(HWND window, UINT message) const 
     return found;
 }
 
-LRESULT CALLBACK MessageSpy::spyProcedure(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK MessageSpy::spyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* spy = static_cast<MessageSpy*>(GetPropW(window, kSpyProperty));
     const auto watched = std::find_if(spy->watched_.begin(), spy->watched_.end(),
                                       [window](const Watched& w) { return w.window == window; });

@@ -74,8 +74,7 @@ public:
     std::vector<Record> of(HWND window, UINT message) const;
 
 private:
-    static LRESULT CALLBACK spyProcedure(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam);
+    static LRESULT CALLBACK spyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     struct Watched {
         HWND window;

@@ -71,15 +71,13 @@ TEST_F(ClockWindowTest, IsAFramelessPopupThatCarriesSystemMenuAndMinimiseFlags) 
         DWORD flag;
         bool set;
     };
-    for (const Flag& f : {Flag{"WS_POPUP", WS_POPUP, true}, Flag{"WS_SYSMENU", WS_SYSMENU, true},
-                          Flag{"WS_MINIMIZEBOX", WS_MINIMIZEBOX, true},
-                          Flag{"WS_CLIPCHILDREN", WS_CLIPCHILDREN, true},
-                          Flag{"WS_VISIBLE", WS_VISIBLE, true},
-                          Flag{"WS_CAPTION", WS_CAPTION, false}, Flag{"WS_BORDER", WS_BORDER, false},
-                          Flag{"WS_DLGFRAME", WS_DLGFRAME, false},
-                          Flag{"WS_THICKFRAME", WS_THICKFRAME, false},
-                          Flag{"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX, false},
-                          Flag{"WS_CHILD", WS_CHILD, false}}) {
+    for (const Flag& f :
+         {Flag{"WS_POPUP", WS_POPUP, true}, Flag{"WS_SYSMENU", WS_SYSMENU, true},
+          Flag{"WS_MINIMIZEBOX", WS_MINIMIZEBOX, true},
+          Flag{"WS_CLIPCHILDREN", WS_CLIPCHILDREN, true}, Flag{"WS_VISIBLE", WS_VISIBLE, true},
+          Flag{"WS_CAPTION", WS_CAPTION, false}, Flag{"WS_BORDER", WS_BORDER, false},
+          Flag{"WS_DLGFRAME", WS_DLGFRAME, false}, Flag{"WS_THICKFRAME", WS_THICKFRAME, false},
+          Flag{"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX, false}, Flag{"WS_CHILD", WS_CHILD, false}}) {
         EXPECT_EQ((style & f.flag) == f.flag, f.set) << f.name;
     }
     EXPECT_EQ(GetWindowLongW(window.handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
@@ -167,8 +165,11 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
     const HWND labels[] = {parts.timeLabel().handle(), parts.weekdayLabel().handle(),
                            parts.separatorLine().handle(), parts.dateLabel().handle(),
                            parts.lunarLabel().handle()};
-    const RECT at144[] = {{12, 5, 222, 65}, {267, 5, 411, 66}, {12, 69, 410, 71},
-                          {12, 78, 182, 126}, {182, 80, 413, 116}};
+    const RECT at144[] = {{12, 5, 222, 65},
+                          {267, 5, 411, 66},
+                          {12, 69, 410, 71},
+                          {12, 78, 182, 126},
+                          {182, 80, 413, 116}};
     RECT at96[5];
     for (int i = 0; i < 5; ++i) at96[i] = rectInParent(labels[i]);
     RECT placed{};

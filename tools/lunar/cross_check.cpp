@@ -41,9 +41,10 @@ class IcuReference {
 public:
     IcuReference() {
         UErrorCode status = U_ZERO_ERROR;
-        chinese_.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(),
-                                                     icu::Locale("zh_CN@calendar=chinese"), status));
-        gregorian_ = std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), status);
+        chinese_.reset(icu::Calendar::createInstance(
+            icu::TimeZone::getGMT()->clone(), icu::Locale("zh_CN@calendar=chinese"), status));
+        gregorian_ =
+            std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), status);
         if (U_FAILURE(status)) std::fprintf(stderr, "ICU: %s\n", u_errorName(status));
     }
 
@@ -52,7 +53,8 @@ public:
         gregorian_->clear();
         gregorian_->set(d.year, d.month - 1, d.day, 12, 0, 0);
         chinese_->setTime(gregorian_->getTime(status), status);
-        const LunarDate l{chinese_->get(UCAL_MONTH, status) + 1, chinese_->get(UCAL_IS_LEAP_MONTH, status) != 0,
+        const LunarDate l{chinese_->get(UCAL_MONTH, status) + 1,
+                          chinese_->get(UCAL_IS_LEAP_MONTH, status) != 0,
                           chinese_->get(UCAL_DATE, status)};
         if (U_FAILURE(status)) return std::nullopt;
         return l;
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
     if (fromFile) {
         std::ifstream in(argv[2]);
         int y, m, d, month, leap, day;
-        while (in >> y >> m >> d >> month >> leap >> day) dump[{y, m, d}] = LunarDate{month, leap != 0, day};
+        while (in >> y >> m >> d >> month >> leap >> day)
+            dump[{y, m, d}] = LunarDate{month, leap != 0, day};
         if (dump.empty()) {
             std::fprintf(stderr, "no dates in %s\n", argv[2]);
             return 2;
@@ -102,8 +105,8 @@ int main(int argc, char** argv) {
             continue;
         }
         ++failed;
-        std::printf("%04d-%02d-%02d  clock %-10s reference %s\n", d.year, d.month, d.day, describe(ours).c_str(),
-                    reference ? describe(*reference).c_str() : "(none)");
+        std::printf("%04d-%02d-%02d  clock %-10s reference %s\n", d.year, d.month, d.day,
+                    describe(ours).c_str(), reference ? describe(*reference).c_str() : "(none)");
     }
     std::printf("%ld passed, %ld failed\n", passed, failed);
     return failed == 0 ? 0 : 1;

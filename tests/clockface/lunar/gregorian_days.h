@@ -19,7 +19,9 @@ inline GregorianDate dateOf(std::chrono::sys_days days) {
             static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
-inline GregorianDate nextDate(const GregorianDate& d) { return dateOf(daysOf(d) + std::chrono::days{1}); }
+inline GregorianDate nextDate(const GregorianDate& d) {
+    return dateOf(daysOf(d) + std::chrono::days{1});
+}
 
 inline GregorianDate previousDate(const GregorianDate& d) {
     return dateOf(daysOf(d) - std::chrono::days{1});

@@ -13,10 +13,14 @@ namespace deskclock {
 namespace {
 
 TEST(LunarFormat, EmptyFormatMeansTheDefaultWithUnpaddedMonthAndDay) {
-    EXPECT_EQ(formatLunarText({2017, 2, 17}, ""),
-              "\xB6\xA1\xD3\xCF\xC4\xEA(\xBC\xA6)\xD5\xFD\xD4\xC2\xD8\xA5\xD2\xBB 2017-2-17");  // 丁酉年(鸡)正月廿一 2017-2-17
-    EXPECT_EQ(formatLunarText({2024, 2, 10}, ""),
-              "\xBC\xD7\xB3\xBD\xC4\xEA(\xC1\xFA)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB 2024-2-10");  // 甲辰年(龙)正月初一 2024-2-10
+    EXPECT_EQ(
+        formatLunarText({2017, 2, 17}, ""),
+        "\xB6\xA1\xD3\xCF\xC4\xEA(\xBC\xA6)\xD5\xFD\xD4\xC2\xD8\xA5\xD2\xBB 2017-2-17");  // 丁酉年(鸡)正月廿一
+                                                                                          // 2017-2-17
+    EXPECT_EQ(
+        formatLunarText({2024, 2, 10}, ""),
+        "\xBC\xD7\xB3\xBD\xC4\xEA(\xC1\xFA)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB 2024-2-10");  // 甲辰年(龙)正月初一
+                                                                                          // 2024-2-10
 }
 
 TEST(LunarFormat, CodesAndPassThrough) {
@@ -32,7 +36,7 @@ TEST(LunarFormat, CodesAndPassThrough) {
         {"%d.%d.%m%m", "10.10.22"},
         {"%S%M%D%S", "\xC1\xFA\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB\xC1\xFA"},  // 龙正月初一龙
         // Case decides the code; unknown letters and a trailing % pass through.
-        {"%y%Y", "2024\xBC\xD7\xB3\xBD"},  // 2024甲辰
+        {"%y%Y", "2024\xBC\xD7\xB3\xBD"},      // 2024甲辰
         {"%s%a%M%", "%s%a\xD5\xFD\xD4\xC2%"},  // %s%a正月%
         {"plain text", "plain text"},
         {"%", "%"},
@@ -42,15 +46,18 @@ TEST(LunarFormat, CodesAndPassThrough) {
         {"%\xB0Y%Y", "%\xB0Y\xBC\xD7\xB3\xBD"},  // a lead byte takes the next byte with it
         {"\xB0%Y", "\xB0%Y"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatLunarText({2024, 2, 10}, c.format), c.text) << c.format;
+    for (const auto& c : cases)
+        EXPECT_EQ(formatLunarText({2024, 2, 10}, c.format), c.text) << c.format;
 }
 
 // A leap month's name and day 20/30 reach the text through %M and %D.
 TEST(LunarFormat, LeapMonthAndFixedDayNamesInTheText) {
     EXPECT_EQ(formatLunarText({2033, 12, 22}, "%M%D"),
               "\xC8\xF2\xB6\xAC\xD4\xC2\xB3\xF5\xD2\xBB");  // 闰冬月初一
-    EXPECT_EQ(formatLunarText({2023, 3, 21}, "%M%D"), "\xB6\xFE\xD4\xC2\xC8\xFD\xCA\xAE");  // 二月三十
-    EXPECT_EQ(formatLunarText({2024, 1, 1}, "%M%D"), "\xB6\xAC\xD4\xC2\xB6\xFE\xCA\xAE");   // 冬月二十
+    EXPECT_EQ(formatLunarText({2023, 3, 21}, "%M%D"),
+              "\xB6\xFE\xD4\xC2\xC8\xFD\xCA\xAE");  // 二月三十
+    EXPECT_EQ(formatLunarText({2024, 1, 1}, "%M%D"),
+              "\xB6\xAC\xD4\xC2\xB6\xFE\xCA\xAE");  // 冬月二十
 }
 
 // The rule read literally: one pass per code, in the order Y S M D y m d. Each pass scans the
@@ -107,7 +114,8 @@ TEST(LunarFormat, OnePassGivesWhatThePassesGiveOnRandomFormats) {
         const GregorianDate date{yearOf(random), monthOf(random), dayOf(random)};
         if (!isInLunarRange(date)) continue;
         ASSERT_EQ(formatLunarText(date, format), passByPass(date, format))
-            << "format \"" << format << "\" on " << date.year << "-" << date.month << "-" << date.day;
+            << "format \"" << format << "\" on " << date.year << "-" << date.month << "-"
+            << date.day;
         ++compared;
     }
     EXPECT_GT(compared, 15000);

@@ -11,10 +11,14 @@ namespace deskclock {
 namespace {
 
 constexpr const char* kLabelFormat = "%Y\xC4\xEA(%S)%M%D";  // %Y年(%S)%M%D
-constexpr const char* kFirstDayText = "\xBC\xBA\xBA\xA5\xC4\xEA(\xD6\xED)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB";  // 己亥年(猪)正月初一
-constexpr const char* kLastDayText = "\xB8\xFD\xC9\xEA\xC4\xEA(\xBA\xEF)\xC0\xB0\xD4\xC2\xB3\xF5\xD2\xBB";  // 庚申年(猴)腊月初一
+constexpr const char* kFirstDayText =
+    "\xBC\xBA\xBA\xA5\xC4\xEA(\xD6\xED)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB";  // 己亥年(猪)正月初一
+constexpr const char* kLastDayText =
+    "\xB8\xFD\xC9\xEA\xC4\xEA(\xBA\xEF)\xC0\xB0\xD4\xC2\xB3\xF5\xD2\xBB";  // 庚申年(猴)腊月初一
 
-DateTime at(int year, int month, int day, int hour = 12) { return DateTime{year, month, day, hour, 0, 0, 1}; }
+DateTime at(int year, int month, int day, int hour = 12) {
+    return DateTime{year, month, day, hour, 0, 0, 1};
+}
 
 TEST(LunarRange, TakesExactlyTheValidDatesOfTheRange) {
     struct Case {
@@ -22,13 +26,15 @@ TEST(LunarRange, TakesExactlyTheValidDatesOfTheRange) {
         bool inRange;
     };
     const Case cases[] = {
-        {{1900, 1, 31}, true}, {{2100, 12, 31}, true}, {{2024, 2, 29}, true},
-        {{1901, 2, 18}, true}, {{2049, 1, 1}, true},
-        {{1900, 1, 30}, false}, {{2101, 1, 1}, false}, {{0, 0, 0}, false}, {{2100, 2, 29}, false},
-        {{2023, 2, 29}, false}, {{2024, 13, 1}, false}, {{2024, 4, 31}, false}, {{2024, 1, 0}, false},
+        {{1900, 1, 31}, true},  {{2100, 12, 31}, true}, {{2024, 2, 29}, true},
+        {{1901, 2, 18}, true},  {{2049, 1, 1}, true},   {{1900, 1, 30}, false},
+        {{2101, 1, 1}, false},  {{0, 0, 0}, false},     {{2100, 2, 29}, false},
+        {{2023, 2, 29}, false}, {{2024, 13, 1}, false}, {{2024, 4, 31}, false},
+        {{2024, 1, 0}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isInLunarRange(c.date), c.inRange) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+        EXPECT_EQ(isInLunarRange(c.date), c.inRange)
+            << c.date.year << "-" << c.date.month << "-" << c.date.day;
     }
 }
 
@@ -40,16 +46,20 @@ TEST(LunarCalendarBox, DatesOutsideTheRangeLeaveNoDateAndAnEmptyText) {
         const char* text;  // nullptr: no date, empty text
     };
     const Step steps[] = {
-        {at(1900, 1, 31, 0), kFirstDayText},  {at(1900, 1, 30, 23), nullptr},
-        {at(1900, 1, 31, 12), kFirstDayText}, {at(2100, 12, 31, 23), kLastDayText},
-        {at(2101, 1, 1, 0), nullptr},         {at(2100, 12, 31, 0), kLastDayText},
+        {at(1900, 1, 31, 0), kFirstDayText},
+        {at(1900, 1, 30, 23), nullptr},
+        {at(1900, 1, 31, 12), kFirstDayText},
+        {at(2100, 12, 31, 23), kLastDayText},
+        {at(2101, 1, 1, 0), nullptr},
+        {at(2100, 12, 31, 0), kLastDayText},
         {DateTime{}, nullptr},  // the layout's zero date
     };
     LunarCalendar calendar;
     calendar.setFormatText(kLabelFormat);
     for (const auto& step : steps) {
         const DateTime& t = step.dateTime;
-        SCOPED_TRACE(::testing::Message() << t.year << "-" << t.month << "-" << t.day << " " << t.hour);
+        SCOPED_TRACE(::testing::Message()
+                     << t.year << "-" << t.month << "-" << t.day << " " << t.hour);
         calendar.setDateTime(t);
         if (step.text) {
             EXPECT_EQ(calendar.lunarText(), step.text);
@@ -67,8 +77,10 @@ TEST(LunarCalendarBox, CreationTakesTheClockDateInTheDefaultFormat) {
     const LunarCalendar calendar(at(2017, 2, 17, 19));
     EXPECT_EQ(calendar.currentDate(), (GregorianDate{2017, 2, 17}));
     EXPECT_TRUE(calendar.formatText().empty());
-    EXPECT_EQ(calendar.lunarText(),
-              "\xB6\xA1\xD3\xCF\xC4\xEA(\xBC\xA6)\xD5\xFD\xD4\xC2\xD8\xA5\xD2\xBB 2017-2-17");  // 丁酉年(鸡)正月廿一 2017-2-17
+    EXPECT_EQ(
+        calendar.lunarText(),
+        "\xB6\xA1\xD3\xCF\xC4\xEA(\xBC\xA6)\xD5\xFD\xD4\xC2\xD8\xA5\xD2\xBB 2017-2-17");  // 丁酉年(鸡)正月廿一
+                                                                                          // 2017-2-17
 }
 
 TEST(LunarCalendarBox, WithoutADateTheTextStaysEmptyUntilOneIsTaken) {
@@ -78,7 +90,9 @@ TEST(LunarCalendarBox, WithoutADateTheTextStaysEmptyUntilOneIsTaken) {
     outOfRange.setFormatText(kLabelFormat);
     EXPECT_TRUE(outOfRange.lunarText().empty());
     outOfRange.setDateTime(at(2024, 2, 10));
-    EXPECT_EQ(outOfRange.lunarText(), "\xBC\xD7\xB3\xBD\xC4\xEA(\xC1\xFA)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB");  // 甲辰年(龙)正月初一
+    EXPECT_EQ(
+        outOfRange.lunarText(),
+        "\xBC\xD7\xB3\xBD\xC4\xEA(\xC1\xFA)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB");  // 甲辰年(龙)正月初一
 }
 
 TEST(LunarCalendarBox, FormatIsCopiedAndTheTextRebuiltAtEachSet) {
@@ -149,7 +163,8 @@ TEST(LunarRange, EveryDateKeepsTheCalendarsStructure) {
         // The stem-branch moves on by one, once a year, early in February.
         const StemBranch year = yearStemBranch(d);
         if (year != previousYear) {
-            EXPECT_EQ(year, (StemBranch{(previousYear.stem + 1) % 10, (previousYear.branch + 1) % 12}));
+            EXPECT_EQ(year,
+                      (StemBranch{(previousYear.stem + 1) % 10, (previousYear.branch + 1) % 12}));
             EXPECT_EQ(d.month, 2);
             EXPECT_TRUE(d.day >= 3 && d.day <= 5) << d.day;
             EXPECT_EQ(d.year, lastChangeYear + 1);
@@ -164,8 +179,8 @@ TEST(LunarRange, EveryDateKeepsTheCalendarsStructure) {
         previous = l;
     }
     EXPECT_EQ(dates, 73384);
-    EXPECT_EQ(checkedYears, 2100 - 1900);  // every lunar year but the last, cut by the range
-    EXPECT_EQ(yearChanges, 2100 - 1900 + 1);  // 立春 of every year, 1900's included
+    EXPECT_EQ(checkedYears, 2100 - 1900);         // every lunar year but the last, cut by the range
+    EXPECT_EQ(yearChanges, 2100 - 1900 + 1);      // 立春 of every year, 1900's included
     EXPECT_EQ(previousYear, (StemBranch{6, 8}));  // 庚申
 }
 
