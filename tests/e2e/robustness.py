@@ -8,7 +8,7 @@ import time
 
 from .checks import check_running_clock, check_texts, shown_seconds
 from .registry import case
-from .screen import CENTRE, CORNER, TIME_LABEL, TOP, WHITE, label_pixels, window_origin
+from .screen import CENTRE, CORNER, TIME_LABEL, TOP, WHITE, WINDOW_SIZE, label_pixels, window_origin
 from .session import Failure, Session, check, tool, wait_until
 
 RED, GREEN, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 0)
@@ -182,7 +182,7 @@ def soak(build):
 
 def measure(build, runs=7, cpu_seconds=60):
     width, height = SOAK_SCREEN
-    origin = ((width - 292) // 2, (height - 87) // 2)  # centred
+    origin = ((width - WINDOW_SIZE[0]) // 2, (height - WINDOW_SIZE[1]) // 2)  # centred
     with Session(build, screen=SOAK_SCREEN) as s:
         first_paint = []
         for _ in range(runs):

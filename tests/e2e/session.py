@@ -102,19 +102,21 @@ def restart_wine():
     subprocess.run(["wine", "cmd", "/c", "exit"], **QUIET)
 
 
-def prepare_prefix(managed=False):
-    """Makes the current prefix once (its first start takes a while). With no window manager
-    (our own display), Wine's managed windows wait for one, about two seconds per hidden or
-    destroyed window; unmanaged windows do not."""
+def prepare_prefix(managed=None):
+    """Makes the current prefix once (its first start takes a while) and says whether Wine's
+    windows are managed: with no window manager (our own display), Wine's managed windows
+    wait for one, about two seconds per hidden or destroyed window; unmanaged windows do not.
+    A new prefix gets unmanaged windows; `managed` True or False sets it either way."""
     prefix = os.environ["WINEPREFIX"]
     if not os.path.exists(os.path.join(prefix, "system.reg")):
         print(f"Preparing the Wine prefix {prefix} (once)...", flush=True)
         os.makedirs(os.path.dirname(prefix), exist_ok=True)
         subprocess.run(["wineboot", "--init"], **QUIET)
+        managed = bool(managed)
     key = r"HKCU\Software\Wine\X11 Driver"
     if managed:
         subprocess.run(["wine", "reg", "delete", key, "/v", "Managed", "/f"], **QUIET)
-    else:
+    elif managed is not None:
         subprocess.run(["wine", "reg", "add", key, "/v", "Managed", "/d", "N", "/f"], **QUIET)
 
 

@@ -40,13 +40,13 @@ def first_second(build):
             if readings[-1] in seen:
                 break
         check(readings[-1] in seen, f"the screen shows {readings} as the time, not the current time")
-        first = label_pixels(s.screenshot(), origin, TIME_LABEL)
-        check(WHITE in first, "no white time text on screen")
-        first_dates = label_pixels(s.screenshot(), origin, DATE_LABEL)
-        screen = wait_until(
-            lambda: s.screenshot_when(lambda shot: label_pixels(shot, origin, TIME_LABEL) != first),
+        first = s.screenshot()
+        check(WHITE in label_pixels(first, origin, TIME_LABEL), "no white time text on screen")
+        second = wait_until(lambda: s.screenshot_when(
+            lambda shot: label_pixels(shot, origin, TIME_LABEL) != label_pixels(first, origin, TIME_LABEL)),
             1.3, "the time on screen did not change within 1.3 s")
-        check(label_pixels(screen, origin, DATE_LABEL) == first_dates or now.hour == 23,
+        check(label_pixels(first, origin, DATE_LABEL) == label_pixels(second, origin, DATE_LABEL)
+              or now.hour == 23,
               "the date on screen was redrawn differently within the day")
         s.save_screenshot("first_second")
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
