@@ -178,7 +178,7 @@ class Session:
             restart_wine()
             if not self.outer:
                 self.set_environment(**{OUTER_DISPLAY: self.display})
-            if self.xvfb:
+            if self.xvfb and self.clock_exe:
                 # After Wine's start: a desktop colour for the see-through background to show.
                 from .screen import DESKTOP
                 run(["xsetroot", "-solid", "#%02X%02X%02X" % DESKTOP])
