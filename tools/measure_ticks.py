@@ -29,7 +29,7 @@ import tempfile
 import threading
 import time
 
-from tests.checks import shown_seconds
+from tests.e2e.checks import shown_seconds
 from tests.e2e.session import FAKETIME_LIBRARY, Session, check, tool
 from tests.e2e.time_tick import start_at_millisecond
 
