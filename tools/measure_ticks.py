@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """Measures when clock.exe changes its second, under Wine on a virtual display (figures for
-docs/benchmarks.md; not a test). Source tools/wine-session.sh first, as for the tests.
+docs/benchmarks.md; not a test), in the tests' own Wine session (tests/e2e/session.py).
+Run from the source folder:
 
-  measure_ticks.py --build DIR flips [--starts 10] [--seconds 30]
+  python3 -m tools.measure_ticks --build DIR flips [--starts 10] [--seconds 30]
       starts the clock --starts times at random moments of the second and, after one second,
       records each change of its time text for --seconds (clock_probe.exe flips): how many ms
       after the true start of the second it was seen, how long the screen took to follow, and
       any second skipped or shown twice
-  measure_ticks.py --build DIR flips --starts 1 --seconds 600      the ten-minute run
-  measure_ticks.py --build DIR jump
+  python3 -m tools.measure_ticks --build DIR flips --starts 1 --seconds 600      the ten-minute run
+  python3 -m tools.measure_ticks --build DIR jump
       the wall clock (libfaketime, for the Wine server, the clock and the probe alike) jumps
       30.4 s forward and later 60.7 s back, without a notice to the clock: how many ticks until
       the flips are back on the second
-  measure_ticks.py --build DIR cpu [--seconds 60]
+  python3 -m tools.measure_ticks --build DIR cpu [--seconds 60]
       CPU time (every thread, from /proc/PID/task/*/schedstat) of clock.exe and of benchmarks/minimal_clock_win.cpp
       running side by side
 
@@ -28,14 +29,13 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-import e2e  # noqa: E402  (the end-to-end harness: Session, run, check)
-
-FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+from tests.e2e.checks import shown_seconds
+from tests.e2e.session import FAKETIME_LIBRARY, Session, check, tool
+from tests.e2e.time_tick import start_at_millisecond
 
 
 def session(args):
-    s = e2e.Session(args.build, screen=(800, 600), display=96)
+    s = Session(args.build, screen=(800, 600), display="measure")
     if args.exe:
         shutil.copy(args.exe, s.clock_exe)
     return s
@@ -47,7 +47,7 @@ def percentile(values, fraction):
 
 
 def steps_of(flips):
-    return [(e2e.shown_seconds(b[0]) - e2e.shown_seconds(a[0])) % 86400
+    return [(shown_seconds(b[0]) - shown_seconds(a[0])) % 86400
             for a, b in zip(flips, flips[1:])]
 
 
@@ -62,10 +62,10 @@ def measure_flips(args):
     with session(args) as s:
         for start in range(args.starts):
             phase = random.randrange(1000)
-            process, window = e2e.start_at_millisecond(s, phase)
+            process, window = start_at_millisecond(s, phase)
             time.sleep(1.0)
             flips = s.flips(args.seconds)
-            e2e.check(len(flips) >= args.seconds - 2, f"only {len(flips)} flips")
+            check(len(flips) >= args.seconds - 2, f"only {len(flips)} flips")
             these = [f[1] for f in flips]
             seen += these
             screen_delays += [f[3] for f in flips]
@@ -133,7 +133,7 @@ def cpu_of(pid):
 
 
 def measure_cpu(args):
-    minimal = os.path.join(args.build, "tests", "app", "minimal_clock.exe")
+    minimal = tool(args.build, "minimal_clock")
     with session(args) as s:
         clock, window = s.start_clock()
         other = s.start(minimal)

@@ -52,21 +52,14 @@ fi
 
 echo "== Windows build, Win32 tests and end-to-end runs under Wine"
 if cmake --preset mingw >"$log/mingw-configure" 2>&1 && cmake --build --preset mingw; then
-    (
-        # shellcheck source=tools/wine-session.sh
-        source tools/wine-session.sh
-        ctest --preset mingw
-    ) 2>&1 | tee "$log/mingw"
+    # Inside the Wine session (a virtual display and the prefix's server): tests/e2e/session.py.
+    python3 -m tests.e2e.session -- ctest --preset mingw 2>&1 | tee "$log/mingw"
     count "$log/mingw"
     echo "== Again under code page 1252 (a Western Windows): the tests that read settings, paths and texts"
-    (
-        # A prefix of its own: a running Wine server keeps the code page it started in.
-        export DESKCLOCK_LOCALE=C.UTF-8
-        export DESKCLOCK_WINEPREFIX="${DESKCLOCK_WINEPREFIX:-$HOME/.cache/deskclock/wine}-cp1252"
-        # shellcheck source=tools/wine-session.sh
-        source tools/wine-session.sh
-        ctest --preset mingw-cp1252
-    ) 2>&1 | tee "$log/mingw-cp1252"
+    # A prefix of its own: a running Wine server keeps the code page it started in.
+    DESKCLOCK_LOCALE=C.UTF-8 \
+        DESKCLOCK_WINEPREFIX="${DESKCLOCK_WINEPREFIX:-$HOME/.cache/deskclock/wine}-cp1252" \
+        python3 -m tests.e2e.session -- ctest --preset mingw-cp1252 2>&1 | tee "$log/mingw-cp1252"
     count "$log/mingw-cp1252"
 else
     cat "$log/mingw-configure"

@@ -19,7 +19,7 @@ namespace {
 // The GBK folder and file names below only mean anything under code page 936.
 constexpr UINT kChineseCodePage = 936;
 constexpr const char* kNeedsChineseCodePage =
-    "the system's ANSI code page must be 936 (tools/wine-session.sh sets it up under Wine)";
+    "the system's ANSI code page must be 936 (tests/e2e/session.py sets it up under Wine)";
 
 std::string toAnsi(const std::wstring& text) {
     if (text.empty()) return {};

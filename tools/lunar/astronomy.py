@@ -230,7 +230,7 @@ def _series(terms, t):
     return sum(a * math.cos(b + c * t) for a, b, c in terms)
 
 
-def nutationInLongitude(jde):
+def nutation_in_longitude(jde):
     """Delta psi in degrees (Meeus ch. 22)."""
     T = (jde - J2000) / 36525.0
     d = math.radians(297.85036 + 445267.111480 * T - 0.0019142 * T * T + T ** 3 / 189474.0)
@@ -244,7 +244,7 @@ def nutationInLongitude(jde):
     return total * 0.0001 / 3600.0
 
 
-def sunApparentLongitude(jde):
+def sun_apparent_longitude(jde):
     """The Sun's apparent geocentric longitude in degrees, 0..360 (Meeus ch. 25 with VSOP87D)."""
     t = (jde - J2000) / 365250.0
     lon = sum(_series(s, t) * t ** i for i, s in enumerate(_L_SERIES))
@@ -255,18 +255,18 @@ def sunApparentLongitude(jde):
     beta = -math.degrees(lat)
     # VSOP87 dynamical frame to FK5 (Meeus 32.3).
     T = 10.0 * t
-    lamPrime = math.radians(lam - 1.397 * T - 0.00031 * T * T)
-    lam += (-0.09033 + 0.03916 * (math.cos(lamPrime) + math.sin(lamPrime)) * math.tan(math.radians(beta))) / 3600.0
-    lam += nutationInLongitude(jde)
+    lam_prime = math.radians(lam - 1.397 * T - 0.00031 * T * T)
+    lam += (-0.09033 + 0.03916 * (math.cos(lam_prime) + math.sin(lam_prime)) * math.tan(math.radians(beta))) / 3600.0
+    lam += nutation_in_longitude(jde)
     lam += -20.4898 / radius / 3600.0
     return lam % 360.0
 
 
-def solarTermJde(longitude, guessJde):
-    """The JDE at which the Sun's apparent longitude is `longitude` degrees, near guessJde."""
-    jde = guessJde
+def solar_term_jde(longitude, guess_jde):
+    """The JDE at which the Sun's apparent longitude is `longitude` degrees, near guess_jde."""
+    jde = guess_jde
     for _ in range(50):
-        diff = (longitude - sunApparentLongitude(jde) + 180.0) % 360.0 - 180.0
+        diff = (longitude - sun_apparent_longitude(jde) + 180.0) % 360.0 - 180.0
         step = diff * 365.2422 / 360.0
         jde += step
         if abs(step) < 1e-9:
@@ -274,7 +274,7 @@ def solarTermJde(longitude, guessJde):
     raise RuntimeError("solar term iteration did not converge")
 
 
-def trueNewMoonJde(k):
+def true_new_moon_jde(k):
     """JDE of the true new moon of lunation k (k = 0 near 2000-01-06), Meeus ch. 49."""
     T = k / 1236.85
     jde = (2451550.09766 + 29.530588861 * k + 0.00015437 * T ** 2 - 0.000000150 * T ** 3
@@ -312,7 +312,7 @@ def trueNewMoonJde(k):
     return jde
 
 
-def deltaTSeconds(year, month):
+def delta_t_seconds(year, month):
     """TT - UT in seconds for the middle of a month (Espenak & Meeus polynomials)."""
     y = year + (month - 0.5) / 12.0
     if y < 1900:
@@ -342,16 +342,16 @@ def deltaTSeconds(year, month):
     return -20 + 32 * u * u - 0.5628 * (2150 - y)
 
 
-def civilFromJd(jd):
+def civil_from_jd(jd):
     """(year, month, day, seconds of day) of a Julian Day in the same time scale."""
     z = math.floor(jd + 0.5)
     frac = jd + 0.5 - z
     days = z - 2440588  # days since 1970-01-01
-    y, m, d = civilFromDays(days)
+    y, m, d = civil_from_days(days)
     return y, m, d, frac * 86400.0
 
 
-def civilFromDays(days):
+def civil_from_days(days):
     """Proleptic Gregorian date of a day count from 1970-01-01 (H. Hinnant's algorithm)."""
     z = days + 719468
     era = z // 146097
@@ -365,7 +365,7 @@ def civilFromDays(days):
     return (y + 1 if m <= 2 else y), m, d
 
 
-def daysFromCivil(y, m, d):
+def days_from_civil(y, m, d):
     y -= m <= 2
     era = y // 400
     yoe = y - era * 400
@@ -374,9 +374,9 @@ def daysFromCivil(y, m, d):
     return era * 146097 + doe - 719468
 
 
-def jdeToLocal(jde, offsetSeconds):
-    """Local civil time of a JDE in a zone `offsetSeconds` east of Greenwich, as a Julian Day
+def jde_to_local(jde, offset_seconds):
+    """Local civil time of a JDE in a zone `offset_seconds` east of Greenwich, as a Julian Day
     number whose floor(x + 0.5) is the local day."""
-    y, m, _, _ = civilFromJd(jde)
-    ut = jde - deltaTSeconds(y, m) / 86400.0
-    return ut + offsetSeconds / 86400.0
+    y, m, _, _ = civil_from_jd(jde)
+    ut = jde - delta_t_seconds(y, m) / 86400.0
+    return ut + offset_seconds / 86400.0

@@ -32,22 +32,22 @@ NEAR_MIDNIGHT_SECONDS = 600
 class NamedException:
     """A month whose first day in the published calendars differs from the computed one.
 
-    `computedDay` is the day of the new moon at UTC+8 by this generator, `publishedDay` the
+    `computed_day` is the day of the new moon at UTC+8 by this generator, `published_day` the
     day the published calendars begin the month on. `holds(moon)` checks that the exception
     is what its reason says, so a change to the astronomy that moves the new moon fails the
     generator instead of keeping a stale exception.
     """
 
-    def __init__(self, name, computedDay, publishedDay, reason, holds):
+    def __init__(self, name, computed_day, published_day, reason, holds):
         self.name = name
-        self.computedDay = astronomy.daysFromCivil(*computedDay)
-        self.publishedDay = astronomy.daysFromCivil(*publishedDay)
+        self.computed_day = astronomy.days_from_civil(*computed_day)
+        self.published_day = astronomy.days_from_civil(*published_day)
         self.reason = reason
         self.holds = holds
 
 
-def _onPublishedDayInBeijingMeanTime(exception, moon):
-    return rules.Event(moon.kind, moon.jde, rules.BEIJING_MEAN_TIME_OFFSET).day == exception.publishedDay
+def _on_published_day_in_beijing_mean_time(exception, moon):
+    return rules.Event(moon.kind, moon.jde, rules.BEIJING_MEAN_TIME_OFFSET).day == exception.published_day
 
 
 # Delta T after 2050 is a forecast. The Espenak-Meeus extrapolation used here is larger than
@@ -56,10 +56,10 @@ def _onPublishedDayInBeijingMeanTime(exception, moon):
 FORECAST_MARGIN_SECONDS = 60
 
 
-def _withinForecastMargin(exception, moon):
-    seconds = moon.secondsFromMidnight()
+def _within_forecast_margin(exception, moon):
+    seconds = moon.seconds_from_midnight()
     return (abs(seconds) < FORECAST_MARGIN_SECONDS
-            and exception.publishedDay == moon.day + (1 if seconds < 0 else -1))
+            and exception.published_day == moon.day + (1 if seconds < 0 else -1))
 
 
 # Before 1929 the almanacs were reckoned in Beijing local mean time (UTC+7:45:40). Where a
@@ -70,13 +70,13 @@ _FORECAST_REASON = ("Delta T decides the day; lunar-javascript, ICU and the wide
                     "table have the later day")
 NAMED_EXCEPTIONS = (
     NamedException("month 10 of 1914 begins 1914-11-17", (1914, 11, 18), (1914, 11, 17),
-                   _BEIJING_REASON, _onPublishedDayInBeijingMeanTime),
+                   _BEIJING_REASON, _on_published_day_in_beijing_mean_time),
     NamedException("lunar new year 1916 is 1916-02-03", (1916, 2, 4), (1916, 2, 3),
-                   _BEIJING_REASON, _onPublishedDayInBeijingMeanTime),
+                   _BEIJING_REASON, _on_published_day_in_beijing_mean_time),
     NamedException("month 10 of 1920 begins 1920-11-10", (1920, 11, 11), (1920, 11, 10),
-                   _BEIJING_REASON, _onPublishedDayInBeijingMeanTime),
+                   _BEIJING_REASON, _on_published_day_in_beijing_mean_time),
     NamedException("month 9 of 2057 begins 2057-09-29", (2057, 9, 28), (2057, 9, 29),
-                   _FORECAST_REASON, _withinForecastMargin),
+                   _FORECAST_REASON, _within_forecast_margin),
 )
 # Not exceptions:
 # - The new moon at 00:06 UTC+8 on 1906-04-24 is 23:52 on 04-23 in Beijing mean time, but the
@@ -90,98 +90,98 @@ NAMED_EXCEPTIONS = (
 #   tables flags the new moons of 2057-09-28, 2089-09-04 and 2097-08-07 as the uncertain ones.)
 
 
-def computeEvents(offsetSeconds):
+def compute_events(offset_seconds):
     """New moons, principal terms and Starts of Spring around the tables' span."""
-    first = astronomy.daysFromCivil(FIRST_YEAR - 2, 11, 1)
-    last = astronomy.daysFromCivil(LAST_YEAR + 2, 3, 1)
-    return (rules.newMoons(first, last, offsetSeconds),
-            rules.principalTerms(FIRST_YEAR - 1, LAST_YEAR + 1, offsetSeconds),
-            rules.springStarts(FIRST_YEAR, LAST_YEAR, offsetSeconds))
+    first = astronomy.days_from_civil(FIRST_YEAR - 2, 11, 1)
+    last = astronomy.days_from_civil(LAST_YEAR + 2, 3, 1)
+    return (rules.new_moons(first, last, offset_seconds),
+            rules.principal_terms(FIRST_YEAR - 1, LAST_YEAR + 1, offset_seconds),
+            rules.spring_starts(FIRST_YEAR, LAST_YEAR, offset_seconds))
 
 
-def applyExceptions(moons):
+def apply_exceptions(moons):
     """The new moons' days at UTC+8 with the named exceptions applied."""
     days = [m.day for m in moons]
     for exception in NAMED_EXCEPTIONS:
-        moon = next(m for m in moons if m.day == exception.computedDay)
+        moon = next(m for m in moons if m.day == exception.computed_day)
         if not exception.holds(exception, moon):
             raise RuntimeError("exception '%s' no longer holds" % exception.name)
-        days[days.index(moon.day)] = exception.publishedDay
+        days[days.index(moon.day)] = exception.published_day
     return days
 
 
-def buildTables(moonDays, termEvents, springDays):
+def build_tables(moon_days, term_events, spring_days):
     """(year words, spring days, lunar years): the header's data, from the days of the events."""
-    solstices = [t.day for t in termEvents if t.longitude == 270]
-    months = rules.buildMonths(moonDays, solstices, [t.day for t in termEvents])
-    years = rules.lunarYears(months, FIRST_YEAR, LAST_YEAR)
+    solstices = [t.day for t in term_events if t.longitude == 270]
+    months = rules.build_months(moon_days, solstices, [t.day for t in term_events])
+    years = rules.lunar_years(months, FIRST_YEAR, LAST_YEAR)
     words = []
     for year in range(FIRST_YEAR, LAST_YEAR + 1):
         word = 0
-        leapNumber = 0
+        leap_number = 0
         for i, month in enumerate(years[year]):
             if month.length == 30:
                 word |= 1 << i
             if month.leap:
-                leapNumber = month.number
-        words.append(word | leapNumber << 13)
+                leap_number = month.number
+        words.append(word | leap_number << 13)
     spring = []
-    for day in springDays:
-        _, month, dayOfMonth = astronomy.civilFromDays(day)
+    for day in spring_days:
+        _, month, day_of_month = astronomy.civil_from_days(day)
         if month != 2:
             raise RuntimeError("a Start of Spring outside February")
-        spring.append(dayOfMonth)
+        spring.append(day_of_month)
     return words, spring, years
 
 
-def yearDays(word):
+def year_days(word):
     count = 13 if word >> 13 else 12
     return sum(29 + (word >> i & 1) for i in range(count))
 
 
-def selfCheck(words, years):
+def self_check(words, years):
     """Facts every correct table must show; a wrong series or rule breaks one of them."""
-    if abs(astronomy.trueNewMoonJde(-283) - 2443192.65118) > 1e-5:  # Meeus, example 49.a
+    if abs(astronomy.true_new_moon_jde(-283) - 2443192.65118) > 1e-5:  # Meeus, example 49.a
         raise RuntimeError("new moon series")
     first = years[FIRST_YEAR][0]
-    if astronomy.civilFromDays(first.start) != (1900, 1, 31):
+    if astronomy.civil_from_days(first.start) != (1900, 1, 31):
         raise RuntimeError("lunar year 1900 must begin on 1900-01-31")
     for year, word in zip(range(FIRST_YEAR, LAST_YEAR + 1), words):
-        if yearDays(word) not in (353, 354, 355, 383, 384, 385):
-            raise RuntimeError("lunar year %d has %d days" % (year, yearDays(word)))
+        if year_days(word) not in (353, 354, 355, 383, 384, 385):
+            raise RuntimeError("lunar year %d has %d days" % (year, year_days(word)))
 
 
-def nearMidnightNotes(moons, terms, springs, moonDays, words, spring):
+def near_midnight_notes(moons, terms, springs, moon_days, words, spring):
     """Each event within ten minutes of midnight, and whether its side of midnight matters:
     the tables are built again with the event on the other day and compared."""
     notes = []
-    springDays = [s.day for s in springs]
+    spring_days = [s.day for s in springs]
     for event in sorted(moons + terms + springs, key=lambda e: e.jde):
-        seconds = event.secondsFromMidnight()
+        seconds = event.seconds_from_midnight()
         if abs(seconds) > NEAR_MIDNIGHT_SECONDS:
             continue
-        otherDay = event.day - 1 if seconds >= 0 else event.day + 1
+        other_day = event.day - 1 if seconds >= 0 else event.day + 1
         if event.kind == "new moon":
-            if event.day not in moonDays:
+            if event.day not in moon_days:
                 notes.append("%s  %+4ds  %-22s %s" % (
-                    event.localText(), round(seconds), event.kind,
+                    event.local_text(), round(seconds), event.kind,
                     "named exception: the month begins the day %s" % (
                         "before" if seconds >= 0 else "after")))
                 continue
-            shifted = sorted(otherDay if d == event.day else d for d in moonDays)
-            other = buildTables(shifted, terms, springDays)
+            shifted = sorted(other_day if d == event.day else d for d in moon_days)
+            other = build_tables(shifted, terms, spring_days)
         elif event.kind == "principal term":
-            shiftedTerms = [_Shifted(t, otherDay) if t is event else t for t in terms]
-            other = buildTables(moonDays, shiftedTerms, springDays)
+            shifted_terms = [_Shifted(t, other_day) if t is event else t for t in terms]
+            other = build_tables(moon_days, shifted_terms, spring_days)
         else:
-            other = buildTables(moonDays, terms,
-                                [otherDay if d == event.day else d for d in springDays])
+            other = build_tables(moon_days, terms,
+                                [other_day if d == event.day else d for d in spring_days])
         decides = other[0] != words or other[1] != spring
         what = event.kind
         if event.kind == "principal term":
             what = "principal term %d deg" % event.longitude
         notes.append("%s  %+4ds  %-22s %s" % (
-            event.localText(), round(seconds), what,
+            event.local_text(), round(seconds), what,
             "decides the tables" if decides else "no effect on the tables"))
     return notes
 
@@ -194,7 +194,7 @@ class _Shifted:
         self.day = day
 
 
-def render(words, spring, notes, exceptionNotes):
+def render(words, spring, notes, exception_notes):
     out = [
         "// Generated by tools/lunar/generate_tables.py; do not edit.",
         "// Regenerate: python3 tools/lunar/generate_tables.py",
@@ -227,7 +227,7 @@ def render(words, spring, notes, exceptionNotes):
         count = 13 if word >> 13 else 12
         lengths = " ".join(str(29 + (word >> i & 1)) for i in range(count))
         leap = " leap %d" % (word >> 13) if word >> 13 else ""
-        out.append("    0x%05X,  // %d: %s (%d days)%s" % (word, year, lengths, yearDays(word), leap))
+        out.append("    0x%05X,  // %d: %s (%d days)%s" % (word, year, lengths, year_days(word), leap))
     out += [
         "}};",
         "",
@@ -239,7 +239,7 @@ def render(words, spring, notes, exceptionNotes):
         row = ", ".join(str(d) for d in spring[i:i + 10])
         out.append("    %s,  // %d.." % (row, FIRST_YEAR + i))
     out += ["}};", "", "// Named exceptions, where the published calendars are followed:"]
-    out += ["//   " + note for note in exceptionNotes]
+    out += ["//   " + note for note in exception_notes]
     out += ["//", "// Events within ten minutes of midnight at UTC+8, and whether their side of midnight"]
     out += ["// changes the tables:"]
     out += ["//   " + note for note in notes]
@@ -248,21 +248,21 @@ def render(words, spring, notes, exceptionNotes):
 
 
 def generate():
-    moons, terms, springs = computeEvents(rules.CST_OFFSET)
-    moonDays = applyExceptions(moons)
-    words, spring, years = buildTables(moonDays, terms, [s.day for s in springs])
-    selfCheck(words, years)
-    notes = nearMidnightNotes(moons, terms, springs, moonDays, words, spring)
-    exceptionNotes = []
+    moons, terms, springs = compute_events(rules.CST_OFFSET)
+    moon_days = apply_exceptions(moons)
+    words, spring, years = build_tables(moon_days, terms, [s.day for s in springs])
+    self_check(words, years)
+    notes = near_midnight_notes(moons, terms, springs, moon_days, words, spring)
+    exception_notes = []
     for exception in NAMED_EXCEPTIONS:
-        moon = next(m for m in moons if m.day == exception.computedDay)
-        exceptionNotes.append("%s: new moon %s UTC+8" % (exception.name, moon.localText()))
-        if exception.holds is _onPublishedDayInBeijingMeanTime:
+        moon = next(m for m in moons if m.day == exception.computed_day)
+        exception_notes.append("%s: new moon %s UTC+8" % (exception.name, moon.local_text()))
+        if exception.holds is _on_published_day_in_beijing_mean_time:
             beijing = rules.Event(moon.kind, moon.jde, rules.BEIJING_MEAN_TIME_OFFSET)
-            exceptionNotes.append("  (%s Beijing mean time); %s." % (beijing.localText(), exception.reason))
+            exception_notes.append("  (%s Beijing mean time); %s." % (beijing.local_text(), exception.reason))
         else:
-            exceptionNotes.append("  (%+d s from midnight); %s." % (round(moon.secondsFromMidnight()), exception.reason))
-    return render(words, spring, notes, exceptionNotes), notes
+            exception_notes.append("  (%+d s from midnight); %s." % (round(moon.seconds_from_midnight()), exception.reason))
+    return render(words, spring, notes, exception_notes), notes
 
 
 def main(argv):

@@ -1,85 +1,19 @@
-#!/usr/bin/env python3
-"""clock.exe under Wine against bad settings files, in a folder with GBK names, and over a long
-run; and the measurements of clock.exe (start to first paint, CPU time).
-
-  robustness.py --build DIR CASE       CASE is one of the functions named case_* below
-  robustness.py --build DIR --measure  prints the start-up and CPU figures (docs/robustness.md)
-
-Sessions use their own display number (DESKCLOCK_E2E_DISPLAY, default 63), so that they never
-meet the display of a full test run that someone starts at the same time.
-"""
-import argparse
-import datetime
+"""clock.exe against bad settings files and over a long run; and the measurements of clock.exe
+(start to first paint, CPU time: python3 -m tests.e2e --build DIR --measure)."""
 import os
 import random
-import shutil
 import statistics
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import (run_case, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, WEEKDAY_LABEL, WEEKDAYS, WHITE, Failure,
-                 Session, check, label_pixels, label_text, window_origin)
+from .checks import check_running_clock, check_texts, shown_seconds
+from .registry import case
+from .screen import CENTRE, CORNER, TIME_LABEL, TOP, WHITE, WINDOW_SIZE, label_pixels, window_origin
+from .session import Failure, Session, check, tool, wait_until
 
-DISPLAY = int(os.environ.get("DESKCLOCK_E2E_DISPLAY", "63"))
-# Where the window stands on a 1920x1080 screen for each placement.
-CENTRE, TOP, CORNER = (814, 496), (814, 5), (1627, 943)
-RED, GREEN, BLUE, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 0, 0)
-LABELS = (TIME_LABEL, WEEKDAY_LABEL, DATE_LABEL, LUNAR_LABEL)
+RED, GREEN, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 0)
 DEFAULTS = (WHITE, WHITE, WHITE, WHITE)
 MIB = 1 << 20
-
-
-def shown_seconds(text):
-    hours, minutes, seconds = map(int, text.split(":"))
-    return hours * 3600 + minutes * 60 + seconds
-
-
-def seconds_of_day(moment):
-    local = datetime.datetime.fromtimestamp(moment)
-    return local.hour * 3600 + local.minute * 60 + local.second
-
-
-def check_texts(info, asked_from, asked_until):
-    """The time label holds a time between a second before the probe started and its end;
-    the other labels hold today's texts."""
-    shown = label_text(info, TIME_LABEL)
-    earliest, latest = seconds_of_day(asked_from - 1), seconds_of_day(asked_until)
-    value = shown_seconds(shown)
-    within = (earliest <= value <= latest if earliest <= latest
-              else value >= earliest or value <= latest)  # across midnight
-    check(within, f"time label shows {shown}, not a time between the probe's start and end")
-    today = datetime.datetime.fromtimestamp(asked_until)
-    if today.hour or today.minute or today.second > 2:  # the other texts change at midnight
-        check(label_text(info, WEEKDAY_LABEL) == WEEKDAYS[today.weekday()], "wrong weekday")
-        check(label_text(info, DATE_LABEL) == f"{today:%Y-%m-%d}", "wrong date")
-    check("年(" in label_text(info, LUNAR_LABEL), "no lunar text")
-    return shown
-
-
-def check_running_clock(s, colours, place):
-    """Starts the clock in the session's folder; its texts are current, each label is drawn in
-    its colour (and, when not white, in no white), the window stands at `place`; Escape ends
-    it with exit code 0."""
-    process, window = s.start_clock()
-    try:
-        time.sleep(0.5)
-        asked = time.time()
-        info = s.probe()
-        check_texts(info, asked, time.time())
-        origin = window_origin(info)
-        check(origin == place, f"window at {origin}, expected {place}")
-        screen = s.screenshot()
-        for label, colour in zip(LABELS, colours):
-            pixels = label_pixels(screen, origin, label)
-            check(pixels.count(colour) >= 10, f"label at {label} has no text in {colour}")
-            check(colour == WHITE or WHITE not in pixels, f"label at {label} has white in it")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
-    finally:
-        if process.poll() is None:  # a failed check left it running: the next row needs it gone
-            process.kill()
-            process.wait()
 
 
 # --- bad settings files ----------------------------------------------------------------------
@@ -121,11 +55,12 @@ BAD_FILES = [
 ]
 
 
-def case_bad_config(build):
+@case()
+def bad_config(build):
     """Every bad settings file: the clock starts, shows its texts in the colours and at the
     place that the file's reading gives, and ends on Escape with code 0."""
     failures = []
-    with Session(build, display=DISPLAY) as s:
+    with Session(build) as s:
         path = os.path.join(s.folder, "config.ini")
         for name, data, held, colours, place in BAD_FILES:
             holder = None
@@ -152,40 +87,12 @@ def case_bad_config(build):
 
 
 def hold_open(s, path):
-    probe = os.path.join(s.build, "tests", "app", "clock_probe.exe")
-    holder = subprocess.Popen(["wine", probe, "hold", path], stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    holder = subprocess.Popen(["wine", tool(s.build, "clock_probe"), "hold", path],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
     s.processes.append(holder)
     check(holder.stdout.readline().strip() == "held=1", "could not hold config.ini open")
     return holder
-
-
-# Per ANSI code page: folders named with bytes that another code page's rule would misread,
-# and the name of the executable. 936: the last character of the folder and the executable's
-# first have a second byte 0x5C (a backslash). 1252: "é\\" read by GBK's rule is one
-# character, which would put config.ini one folder up.
-NON_ASCII_FOLDERS = {
-    936: (("桌面时钟", "乗数据"), "乗clock.exe"),
-    1252: (("Horloge", "Café"), "clock.exe"),
-}
-
-
-def case_non_ascii_folder(build):
-    """clock.exe in a folder named in the system's code page finds its own config.ini, not
-    the decoy one folder up."""
-    with Session(build, display=DISPLAY) as s:
-        names, executable = NON_ASCII_FOLDERS[s.code_page()]
-        assert "乗".encode("gbk")[1:] == b"\\" and "é\\".encode("cp1252")[0] in range(0x81, 0xFF)
-        parent = os.path.join(s.folder, *names[:-1])
-        folder = os.path.join(parent, names[-1])
-        os.makedirs(folder)
-        s.clock_exe = os.path.join(folder, executable)
-        shutil.copy(os.path.join(build, "app", "clock.exe"), s.clock_exe)
-        with open(os.path.join(folder, "config.ini"), "wb") as f:
-            f.write(b"[config]\r\npos=2\r\nTime_color=FF0000\r\nlunar_color=0000FF\r\n")
-        with open(os.path.join(parent, "config.ini"), "wb") as f:
-            f.write(b"[config]\r\npos=1\r\nTime_color=00FF00\r\n")
-        check_running_clock(s, (RED, WHITE, WHITE, BLUE), CORNER)
 
 
 # --- soak ------------------------------------------------------------------------------------
@@ -218,20 +125,19 @@ def unix_figures(pid):
 
 
 def memory(s):
-    result = subprocess.run(["wine", os.path.join(s.build, "tests", "app", "clock_probe.exe"),
-                             "memory"], capture_output=True, text=True)
-    figures = dict(part.split("=") for part in result.stdout.split())
+    figures = dict(part.split("=") for part in s.probe_tool("memory").stdout.split())
     check(figures.get("memory") == "1", "the clock's memory figures could not be read")
     return int(figures["working_set"]), int(figures["pagefile"])
 
 
-def case_soak(build):
+@case(timeout=300, environment={"DESKCLOCK_SOAK_SECONDS": "60"})  # tools/soak.sh runs it longer
+def soak(build):
     """For DESKCLOCK_SOAK_SECONDS (default 60): each second the time label holds the current
     time and steps on by one second, the time on screen changes with it, and the memory stays
     flat after warm-up."""
     seconds = int(os.environ.get("DESKCLOCK_SOAK_SECONDS", "60"))
     check(seconds > WARM_UP + 10, f"a soak needs more than {WARM_UP + 10} seconds")
-    with Session(build, screen=SOAK_SCREEN, display=DISPLAY) as s:
+    with Session(build, screen=SOAK_SCREEN) as s:
         process, window = s.start_clock()
         pid = unix_process(process)
         origin = window_origin(s.probe())
@@ -240,7 +146,7 @@ def case_soak(build):
         steps = []
         baseline = None
         for tick in range(seconds):
-            time.sleep(max(0.0, started + tick - time.time()))
+            time.sleep(max(0.0, started + tick - time.time()))  # one sample a second
             check(process.poll() is None, f"the clock ended after {tick} s")
             asked = time.time()
             shown = check_texts(s.probe(), asked, time.time())
@@ -276,30 +182,27 @@ def case_soak(build):
 
 def measure(build, runs=7, cpu_seconds=60):
     width, height = SOAK_SCREEN
-    origin = ((width - 292) // 2, (height - 87) // 2)  # centred
-    with Session(build, screen=SOAK_SCREEN, display=DISPLAY) as s:
+    origin = ((width - WINDOW_SIZE[0]) // 2, (height - WINDOW_SIZE[1]) // 2)  # centred
+    with Session(build, screen=SOAK_SCREEN) as s:
         first_paint = []
         for _ in range(runs):
             before = s.screenshot()
             check(WHITE not in label_pixels(before, origin, TIME_LABEL), "a clock is still shown")
             started = time.monotonic()
             process = s.start(s.clock_exe)
-            while True:
-                check(time.monotonic() - started < 20, "no time on screen within 20 s")
-                if WHITE in label_pixels(s.screenshot(), origin, TIME_LABEL):
-                    first_paint.append(time.monotonic() - started)
-                    break
+            # No pause between looks: the figure is the first look that shows the time.
+            wait_until(lambda: WHITE in label_pixels(s.screenshot(), origin, TIME_LABEL), 20,
+                       "no time on screen within 20 s", interval=0)
+            first_paint.append(time.monotonic() - started)
             asked = time.time()
             check_texts(s.probe(), asked, time.time())
-            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class",
-                                     "clock.exe"], capture_output=True, text=True).stdout.split()
-            check(s.close_with(process, window[0], ["Escape"]) == 0, "Escape did not end it")
-            time.sleep(0.5)
+            check(s.close_with(process, s.clock_windows()[0], ["Escape"]) == 0, "Escape did not end it")
+            wait_until(lambda: not s.clock_windows(), 5, "the closed clock is still shown")
         print("start to first paint, s: " + " ".join(f"{t:.3f}" for t in first_paint)
               + f"; median {statistics.median(first_paint):.3f}")
         process, window = s.start_clock()
         pid = unix_process(process)
-        time.sleep(5)
+        time.sleep(5)  # started and settled
         cpu0, _ = unix_figures(pid)
         time.sleep(cpu_seconds)
         cpu, rss = unix_figures(pid)
@@ -308,24 +211,3 @@ def measure(build, runs=7, cpu_seconds=60):
         check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
     size = os.path.getsize(os.path.join(build, "app", "clock.exe"))
     print(f"clock.exe: {size} bytes ({size / 1024:.0f} KB)")
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--measure", action="store_true")
-    parser.add_argument("case", nargs="?")
-    args = parser.parse_args()
-    build = os.path.abspath(args.build)
-    if args.measure:
-        try:
-            measure(build)
-        except Failure as failure:
-            print(f"FAILED measure: {failure}")
-            return 1
-        return 0
-    return run_case(globals(), args.case or "", build)
-
-
-if __name__ == "__main__":
-    sys.exit(main())

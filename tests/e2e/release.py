@@ -1,12 +1,8 @@
-#!/usr/bin/env python3
 """The release archive as a user gets it, and the README's run command as written.
 
-  release_test.py --build DIR --version X.Y.Z CASE     CASE is one of the case_* below
-
-"package" builds the archive with cpack into DIR/tests/release/dist; the other release
-cases unpack that archive into a fresh folder and run or read what is in it.
+release.package builds the archive with cpack into BUILD/tests/release/dist; the other
+release cases unpack that archive into a fresh folder and run or read what is in it.
 """
-import argparse
 import hashlib
 import os
 import re
@@ -14,21 +10,20 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
-import e2e  # noqa: E402  the Wine session, the probe and the screen readers
-from e2e import Failure, check, run_case  # noqa: E402
+from .registry import case
+from .screen import (DATE_LABEL, DESKTOP, LUNAR_LABEL, TIME_LABEL, WEEKDAY_LABEL, WHITE,
+                     WINDOW_SIZE, label_pixels, rgb, screen_from_png, window_origin)
+from .session import Failure, Session, check, run, tool
 
-DISPLAY = 86  # a display of these tests' own
 KEYS = ["pos", "Time_color", "week_color", "year_color", "lunar_color"]
 DEFAULTS = {"pos": "", "Time_color": "FFFFFF", "week_color": "FFFFFF", "year_color": "FFFFFF",
             "lunar_color": "FFFFFF"}
-LABELS = {"Time_color": e2e.TIME_LABEL, "week_color": e2e.WEEKDAY_LABEL,
-          "year_color": e2e.DATE_LABEL, "lunar_color": e2e.LUNAR_LABEL}
+LABELS = {"Time_color": TIME_LABEL, "week_color": WEEKDAY_LABEL, "year_color": DATE_LABEL,
+          "lunar_color": LUNAR_LABEL}
 
 
 def dist_dir(build):
@@ -65,11 +60,12 @@ def config_values(text):
 
 # --- cases -----------------------------------------------------------------------------------
 
-def case_package(build, version):
+@case(group="release", timeout=300, version=True, fixture_setup="release_archive")
+def package(build, version):
     """cpack makes one versioned ZIP: a folder with clock.exe, config.ini and readme.txt."""
     out = dist_dir(build)
     shutil.rmtree(out, ignore_errors=True)
-    result = e2e.run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out])
+    result = run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out])
     check(result.returncode == 0, f"cpack failed:\n{result.stdout}{result.stderr}")
     name = archive_name(version)
     zip_path = os.path.join(out, name + ".zip")
@@ -107,7 +103,8 @@ def case_package(build, version):
     print(f"{name}.zip: {os.path.getsize(zip_path)} bytes, {files}")
 
 
-def case_unpacked_clock(build, version):
+@case(group="release", timeout=300, version=True, fixture_required="release_archive")
+def unpacked_clock(build, version):
     """clock.exe from the unpacked archive reads the archive's config.ini: white texts in the
     centre as it comes; after editing its values, the configured place and colours."""
     folder = unpack(build, version)
@@ -128,30 +125,29 @@ def case_unpacked_clock(build, version):
                 (edited, (1627, 943), {k: wanted[k] for k in LABELS})):
             with open(config_path, "w", encoding="ascii", newline="") as f:
                 f.write(config)
-            with e2e.Session(build, display=DISPLAY) as s:
-                s.clock_exe = os.path.join(folder, "clock.exe")  # the unpacked one, not the build's
+            # The unpacked clock.exe, not the build's.
+            with Session(build, clock_exe=os.path.join(folder, "clock.exe")) as s:
                 process, window = s.start_clock()
                 info = s.probe()
-                origin = e2e.window_origin(info)
+                origin = window_origin(info)
                 check(origin == place, f"window at {origin}, expected {place}")
                 screen = s.screenshot()
                 s.save_screenshot("release_" + "_".join(colours.values()))
                 for key, hex_colour in colours.items():
-                    rgb = tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
-                    pixels = e2e.label_pixels(screen, origin, LABELS[key])
-                    check(pixels.count(rgb) >= 10, f"{key}: no {hex_colour} text on screen")
+                    pixels = label_pixels(screen, origin, LABELS[key])
+                    check(pixels.count(rgb(hex_colour)) >= 10, f"{key}: no {hex_colour} text on screen")
                 check(s.close_with(process, window, ["Escape"]) == 0,
                       "Escape did not end it with code 0")
     finally:
         shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
 
 
-def case_version_resource(build, version):
+@case(group="release", timeout=300, version=True, fixture_required="release_archive")
+def version_resource(build, version):
     """The unpacked clock.exe carries the version, product name, icon and a valid manifest."""
     folder = unpack(build, version)
     try:
-        probe = os.path.join(build, "tests", "release", "version_probe.exe")
-        result = e2e.run(["wine", probe, os.path.join(folder, "clock.exe")],
+        result = run(["wine", tool(build, "version_probe"), os.path.join(folder, "clock.exe")],
                          stdin=subprocess.DEVNULL)
         check(result.returncode == 0, f"version_probe failed ({result.returncode}): {result.stdout}")
         head, _, manifest = result.stdout.partition("manifest:\n")
@@ -203,22 +199,16 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def case_run_clock(build, version):
+@case(group="readme", timeout=300)
+def run_clock(build):
     """`bash tools/run-clock.sh --screenshot FILE`, from the source folder, as the README has
-    it: exit code 0 and a screenshot of the clock with a margin of desktop around it."""
-    del version
+    it: exit code 0 and a screenshot of the clock with a margin of desktop around it. Inside
+    the test command's session its own session takes the Wine server and hands it back."""
     shot = os.path.join(tempfile.mkdtemp(prefix="clock-run-"), "clock.png")
-    env = dict(os.environ, DESKCLOCK_DISPLAY="87")
-    if "WINEPREFIX" in env:  # the script would otherwise use its default prefix
-        env["DESKCLOCK_WINEPREFIX"] = env["WINEPREFIX"]
-    # The script starts the Wine server on its own display and kills it when it ends: stop
-    # ours first, and start it again on this session's display for the tests that follow.
-    quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL, "stdin": subprocess.DEVNULL}
-    subprocess.run(["wineserver", "-k"], **quiet)
-    subprocess.run(["wineserver", "-w"], **quiet)
     try:
-        # In a session of its own, so that a hang can be ended with everything it started.
-        script = subprocess.Popen(["bash", "tools/run-clock.sh", "--screenshot", shot], env=env,
+        # In a process group of its own, so that a hang can be ended with everything it started.
+        script = subprocess.Popen(["bash", "tools/run-clock.sh", "--screenshot", shot],
+                                  env=dict(os.environ, DESKCLOCK_DISPLAY="readme"),
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                   stdin=subprocess.DEVNULL, start_new_session=True)
         try:
@@ -230,27 +220,11 @@ def case_run_clock(build, version):
         check(script.returncode == 0, f"run-clock.sh exited with {script.returncode}:\n{output}")
         check(os.path.isfile(shot) and os.path.getsize(shot) > 0, "no screenshot")
         width, height = png_size(shot)
-        check((width, height) == (e2e.WINDOW_SIZE[0] + 40, e2e.WINDOW_SIZE[1] + 40),
+        check((width, height) == (WINDOW_SIZE[0] + 40, WINDOW_SIZE[1] + 40),
               f"screenshot is {width}x{height}, not the clock with a 20-pixel margin")
-        raw = subprocess.run(["convert", shot, "-depth", "8", "rgb:-"], capture_output=True,
-                             check=True).stdout
-        screen = e2e.Screen(raw, width)
-        check(screen.pixel(2, 2) == e2e.DESKTOP, "the margin does not show the desktop colour")
-        check(e2e.WHITE in e2e.label_pixels(screen, (20, 20), e2e.TIME_LABEL),
+        screen = screen_from_png(shot)
+        check(screen.pixel(2, 2) == DESKTOP, "the margin does not show the desktop colour")
+        check(WHITE in label_pixels(screen, (20, 20), TIME_LABEL),
               "no white time text in the screenshot")
     finally:
-        e2e.Session.restart_wine()
         shutil.rmtree(os.path.dirname(shot), ignore_errors=True)
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--version", required=True)
-    parser.add_argument("case")
-    args = parser.parse_args()
-    return run_case(globals(), args.case, os.path.abspath(args.build), args.version)
-
-
-if __name__ == "__main__":
-    sys.exit(main())

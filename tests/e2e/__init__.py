@@ -1,0 +1,18 @@
+"""End-to-end runs of clock.exe under Wine on a virtual X display, checked from the screen,
+from what the window system reports (clock_probe.exe) and from the exit code.
+
+  session.py    the display numbers, the Wine session (display, prefix, server), the clock's
+                folder, starting, probing, closing; `python3 -m tests.e2e.session -- CMD`
+                runs CMD inside a session (tools/run-tests.sh, tools/soak.sh)
+  screen.py     the window's layout, screenshots, pixel checks, OCR, the frame recorder
+  registry.py   the @case decorator: every case and how ctest runs it
+  checks.py     checks that more than one subject uses
+  <subject>.py  the cases, one file per subject (SUBJECTS below)
+  run_clock.py  tools/run-clock.sh's run of the clock (interactive, or one screenshot)
+
+Run from the source folder:  python3 -m tests.e2e --build build/mingw e2e.first_second
+"""
+
+# In the order ctest runs them.
+SUBJECTS = ["start_close", "look", "placement", "shell", "time_tick", "text", "robustness",
+            "release"]

@@ -1,0 +1,119 @@
+"""The clock on the desktop shell: attached to a stand-in shell's icon view (tests/app's
+fake_shell.exe: Wine has no desktop shell), the first pictures with a shell, the shell
+restarting, and no shell at all."""
+import time
+
+from .registry import case
+from .screen import (BACKGROUND_POINTS, BLACK, DESKTOP, LABELS, SEE_THROUGH, TIME_LABEL, WHITE,
+                     WINDOW_SIZE, FrameRecorder, label_pixels, label_text, rule_point, window_origin)
+from .session import Session, check, run, wait_until
+
+
+def start_shell(s, *layout):
+    """Starts the stand-in shell and waits for its window."""
+    shell = s.start_tool("fake_shell", *layout)
+    wait_until(lambda: run(["xdotool", "search", "--name", "Program Manager"]).stdout, 15,
+               "the stand-in shell showed no window")
+    return shell
+
+
+@case()
+def attached_to_shell(build):
+    """With a shell running, the clock hangs on its icon view at the bottom, not activated."""
+    with Session(build) as s:
+        for layout, holder in (([], "Progman"), (["workerw"], "WorkerW")):
+            start_shell(s, *layout)
+            process, window = s.start_clock()
+            info = s.probe()
+            check(info.get("owner_class") == "SHELLDLL_DefView", f"owner is {info.get('owner_class')}")
+            check(info.get("owner_parent_class") == holder, f"icon view is not under {holder}")
+            check(info.get("bottom") == "1", "the clock is not at the bottom of the window order")
+            check(info.get("foreground") == "0", "attaching activated the clock")
+            check(info.get("visible") == "1", "the clock is not visible")
+            code = s.close_with(process, window, ["Escape"], click_at=rule_point(window_origin(info)))
+            check(code == 0, f"Escape after a click on the rule did not end it ({code})")
+            for p in s.processes:
+                p.kill()
+                p.wait()
+            s.processes.clear()
+
+
+@case()
+def first_frames_with_shell(build):
+    """With a shell, the attachment shows the clock inside the created handler. From the
+    first picture on the screen to the first tick's, every one shows the finished look or a
+    part of it: the desktop through the background, never the key colour 808080 or the
+    system's face colour, no text in the default black; after the first tick, all four texts."""
+    with Session(build) as s:
+        start_shell(s)
+        left = (s.screen[0] - WINDOW_SIZE[0]) // 2
+        top = (s.screen[1] - WINDOW_SIZE[1]) // 2
+        recorder = FrameRecorder((left, top, *WINDOW_SIZE))
+        try:
+            process, window = s.start_clock()
+            # The first tick's picture comes about a second after the first picture.
+            wait_until(lambda: len(recorder.frames) > 1
+                       and recorder.frames[-1][0] - recorder.frames[1][0] > 0.9, 10,
+                       "no picture of the first tick")
+        finally:
+            frames = recorder.stop()
+        check(frames[0][1].region(0, 0, *WINDOW_SIZE) == [DESKTOP] * (WINDOW_SIZE[0] * WINDOW_SIZE[1]),
+              "the recording did not start before the clock")
+        origin = (0, 0)
+        for at, frame in frames[1:]:
+            when = f"in the picture at {at:.3f} s"
+            check(SEE_THROUGH not in frame.region(0, 0, *WINDOW_SIZE), f"808080 {when}")
+            check(all(frame.pixel(x, y) == DESKTOP for x, y in BACKGROUND_POINTS),
+                  f"the background is not see-through {when}")
+            for label in LABELS:
+                check(BLACK not in label_pixels(frame, origin, label), f"black text at {label} {when}")
+        last = frames[-1][1]
+        for label in LABELS:
+            check(label_pixels(last, origin, label).count(WHITE) >= 10,
+                  f"no white text at {label} after the first tick")
+        check(s.close_with(process, window, ["Escape"], click_at=rule_point((left, top))) == 0,
+              "Escape did not end it with code 0")
+
+
+def attached(info):
+    """The probe's report if the clock hangs on a shell's icon view, else None."""
+    return info if info.get("owner_class") == "SHELLDLL_DefView" else None
+
+
+@case()
+def shell_restarts(build):
+    """The shell ends and starts again, three times: the clock keeps running and ticking,
+    and each new shell gets it back on its icon view, in the same place."""
+    with Session(build) as s:
+        shell = start_shell(s)
+        process, window = s.start_clock()
+        first = s.probe()
+        check(first.get("owner_class") == "SHELLDLL_DefView", "not attached at start")
+        for restart in range(3):
+            shell.kill()
+            shell.wait()
+            time.sleep(1.0)  # an end that does not come has no event to wait for
+            check(process.poll() is None, f"the clock ended with the shell (restart {restart})")
+            alone = label_text(s.probe(), TIME_LABEL)
+            wait_until(lambda: label_text(s.probe(), TIME_LABEL) != alone, 1.2,
+                       "the clock stopped ticking without a shell")
+            shell = start_shell(s)
+            back = wait_until(lambda: attached(s.probe()), 5,
+                              f"not attached to the new shell (restart {restart})")
+            check(back.get("owner") != first.get("owner") or restart > 0, "owner did not change")
+            check(back.get("bottom") == "1" and back.get("foreground") == "0",
+                  "re-attaching did not keep the clock at the bottom, unactivated")
+            check(back.get("rect") == first.get("rect"), "re-attaching moved the clock")
+        code = s.close_with(process, window, ["Escape"], click_at=rule_point(window_origin(first)))
+        check(code == 0, f"Escape did not end it ({code})")
+
+
+@case()
+def no_shell(build):
+    """Without a shell the clock is not attached: its owner stays the hidden tool window."""
+    with Session(build) as s:
+        process, window = s.start_clock()
+        info = s.probe()
+        check(info.get("owner_class") == "tk.HiddenOwner", f"owner is {info.get('owner_class')}")
+        check(info.get("visible") == "1", "the clock was not shown")
+        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
