@@ -1,5 +1,6 @@
 """clock.exe against bad settings files and over a long run; and the measurements of clock.exe
 (start to first paint, CPU time: python3 -m tests.e2e --build DIR --measure)."""
+import math
 import os
 import random
 import statistics
@@ -141,8 +142,10 @@ def soak(build):
         process, window = s.start_clock()
         pid = unix_process(process)
         origin = window_origin(s.probe())
-        started = time.time()
-        previous = None  # (seconds shown, time region on screen)
+        # Samples fall 0.4 s into the system's second, well clear of the tick just after its
+        # start, so that the probe's text and the screenshot belong to the same second.
+        started = math.floor(time.time()) + 1.4
+        previous = None  # (seconds shown, time region on screen or None)
         steps = []
         baseline = None
         for tick in range(seconds):
@@ -152,13 +155,15 @@ def soak(build):
             shown = check_texts(s.probe(), asked, time.time())
             region = label_pixels(s.screenshot(), origin, TIME_LABEL)
             check(WHITE in region, f"no time on screen after {tick} s")
+            if math.floor(time.time()) != math.floor(asked):
+                region = None  # a slow sample: the screenshot may show the next second
             value = shown_seconds(shown)
             if previous:
                 step = (value - previous[0]) % 86400
                 steps.append(step)
                 check(step <= 2, f"the time jumped by {step} s to {shown} after {tick} s")
                 check(steps[-2:] != [0, 0], f"the time stood at {shown} for 3 samples")
-                check(step == 0 or region != previous[1],
+                check(step == 0 or None in (region, previous[1]) or region != previous[1],
                       f"the time changed to {shown} but not on screen")
             previous = (value, region)
             if tick == WARM_UP:
