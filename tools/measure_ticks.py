@@ -133,19 +133,22 @@ def cpu_of(pid):
 
 
 def measure_cpu(args):
+    """clock.exe beside the minimal clock, plain and colour-keyed, all three in one session."""
     minimal = tool(args.build, "minimal_clock")
     with session(args) as s:
         clock, window = s.start_clock()
-        other = s.start(minimal)
-        time.sleep(5)  # both started and settled
-        before = cpu_of(clock.pid), cpu_of(other.pid)
+        others = s.start(minimal), s.start(minimal, "keyed")
+        processes = (clock,) + others
+        time.sleep(5)  # all started and settled
+        before = [cpu_of(p.pid) for p in processes]
         time.sleep(args.seconds)
-        after = cpu_of(clock.pid), cpu_of(other.pid)
-        used = after[0] - before[0], after[1] - before[1]
+        used = [cpu_of(p.pid) - b for p, b in zip(processes, before)]
         print(f"CPU over {args.seconds} s side by side: clock.exe {used[0]:.3f} s, minimal "
-              f"{used[1]:.3f} s, ratio {used[0] / max(used[1], 0.01):.2f}; load {load()}")
+              f"{used[1]:.3f} s (ratio {used[0] / max(used[1], 0.01):.2f}), minimal colour-keyed "
+              f"{used[2]:.3f} s (ratio {used[0] / max(used[2], 0.01):.2f}); load {load()}")
         s.close_with(clock, window, ["Escape"])
-        other.kill()
+        for other in others:
+            other.kill()
 
 
 def main():
