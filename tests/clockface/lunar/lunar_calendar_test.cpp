@@ -2,6 +2,8 @@
 // Start of Spring, and the name tables.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "clockface/lunar/lunar_calendar.h"
 #include "gregorian_days.h"
 
@@ -16,6 +18,15 @@ struct ReferencePoint {
     LunarDate lunar;
     const char* text;  // by kLabelFormat
 };
+
+void expectReferencePoints(std::span<const ReferencePoint> points) {
+    for (const auto& p : points) {
+        SCOPED_TRACE(::testing::Message()
+                     << p.date.year << "-" << p.date.month << "-" << p.date.day);
+        EXPECT_EQ(toLunarDate(p.date), p.lunar);
+        EXPECT_EQ(formatLunarText(p.date, kLabelFormat), p.text);
+    }
+}
 
 TEST(LunarCalendar, ReferencePointsGiveTheirLunarDateAndText) {
     const ReferencePoint points[] = {
@@ -71,12 +82,7 @@ TEST(LunarCalendar, ReferencePointsGiveTheirLunarDateAndText) {
          {11, false, 27},
          "\xCE\xEC\xB3\xBD\xC4\xEA(\xC1\xFA)\xB6\xAC\xD4\xC2\xD8\xA5\xC6\xDF"},  // 戊辰年(龙)冬月廿七
     };
-    for (const auto& p : points) {
-        SCOPED_TRACE(::testing::Message()
-                     << p.date.year << "-" << p.date.month << "-" << p.date.day);
-        EXPECT_EQ(toLunarDate(p.date), p.lunar);
-        EXPECT_EQ(formatLunarText(p.date, kLabelFormat), p.text);
-    }
+    expectReferencePoints(points);
 }
 
 // The years the tables reach beyond 1901-02-19 .. 2048-12-31: lunar year 1900 and the lunar
@@ -127,12 +133,7 @@ TEST(LunarCalendar, PublishedDatesOf1900AndOf2049To2100) {
          {12, false, 1},
          "\xB8\xFD\xC9\xEA\xC4\xEA(\xBA\xEF)\xC0\xB0\xD4\xC2\xB3\xF5\xD2\xBB"},  // 庚申年(猴)腊月初一
     };
-    for (const auto& p : points) {
-        SCOPED_TRACE(::testing::Message()
-                     << p.date.year << "-" << p.date.month << "-" << p.date.day);
-        EXPECT_EQ(toLunarDate(p.date), p.lunar);
-        EXPECT_EQ(formatLunarText(p.date, kLabelFormat), p.text);
-    }
+    expectReferencePoints(points);
 }
 
 // Each lunar new year is month 1, day 1, and the day before it is the last day (29 or 30)
