@@ -11,19 +11,6 @@ namespace {
 constexpr wchar_t kTransparentLabelClass[] = L"tk.TransparentLabel";
 constexpr wchar_t kPlainLabelClass[] = L"tk.PlainLabel";
 
-// A screen DC for the length of a font query.
-class ScreenDc {
-public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    ~ScreenDc() { ReleaseDC(nullptr, dc_); }
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
 int CALLBACK noteFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM found) {
     if (font->lfFaceName[0] == L'@') return 1;  // the vertical form of a face lies on its side
     reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(font->lfFaceName);

@@ -2,6 +2,7 @@
 // need loadSettings to look beside an executable in a chosen folder copy settings_probe.exe
 // there and run it.
 #include "settings/settings_win.h"
+#include "tests/support/gbk_text.h"
 
 #include <windows.h>
 
@@ -62,7 +63,7 @@ void removeTree(const std::wstring& folder) {
 }
 
 // A fresh folder in the user's temporary folder, removed with everything in it afterwards.
-class TempFolderTest : public testing::Test {
+class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::wstring temp(MAX_PATH + 1, L'\0');
@@ -331,7 +332,9 @@ LeadBytes leadBytesOf(UINT codePage) {
 }
 
 // The pure code's rule for 936 must be the system's.
-TEST(CodePageTest, GbkLeadBytesAreTheSystems) { EXPECT_EQ(gbkLeadBytes(), leadBytesOf(936)); }
+TEST(CodePageTest, GbkLeadBytesAreTheSystems) {
+    EXPECT_EQ(deskclock::testing::gbkLeadBytes(), leadBytesOf(936));
+}
 
 TEST(CodePageTest, SystemLeadBytesAreThoseOfTheAnsiCodePage) {
     EXPECT_EQ(systemLeadBytes(), leadBytesOf(GetACP()));

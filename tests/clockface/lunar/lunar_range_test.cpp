@@ -6,6 +6,7 @@
 
 #include "clockface/lunar/lunar_calendar.h"
 #include "gregorian_days.h"
+#include "tests/support/gbk_text.h"
 
 namespace deskclock {
 namespace {
@@ -174,7 +175,7 @@ TEST(LunarRange, EveryDateKeepsTheCalendarsStructure) {
         previousYear = year;
 
         const Text text = formatLunarText(d, kLabelFormat);
-        ASSERT_TRUE(isWellFormedGbk(text));
+        ASSERT_TRUE(deskclock::testing::isWellFormedGbk(text));
         ASSERT_GE(text.size(), 14u);  // 干支年(肖)月日: at least seven characters
         previous = l;
     }
