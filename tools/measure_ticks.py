@@ -31,7 +31,6 @@ import time
 
 from tests.e2e.checks import shown_seconds
 from tests.e2e.session import FAKETIME_LIBRARY, Session, check, tool
-from tests.e2e.time_tick import start_at_millisecond
 
 
 def session(args):
@@ -62,7 +61,7 @@ def measure_flips(args):
     with session(args) as s:
         for start in range(args.starts):
             phase = random.randrange(1000)
-            process, window = start_at_millisecond(s, phase)
+            process, window = s.start_clock(at_millisecond=phase)
             time.sleep(1.0)
             flips = s.flips(args.seconds)
             check(len(flips) >= args.seconds - 2, f"only {len(flips)} flips")

@@ -253,7 +253,11 @@ class Session:
     def clock_windows(self):
         return run(["xdotool", "search", "--onlyvisible", "--class", "clock.exe"]).stdout.split()
 
-    def start_clock(self):
+    def start_clock(self, at_millisecond=None):
+        """Starts clock.exe and waits for its window; with `at_millisecond`, when the system's
+        second has gone that many ms."""
+        if at_millisecond is not None:
+            time.sleep((at_millisecond / 1000 - time.time() % 1) % 1)
         process = self.start(self.clock_exe)
         windows = wait_until(self.clock_windows, 15, "clock.exe showed no window", interval=0.05)
         return process, windows[0]

@@ -10,18 +10,12 @@ from .screen import DATE_LABEL, DESKTOP, LUNAR_LABEL, TIME_LABEL, WHITE, label_p
 from .session import Session, check, wait_until
 
 
-def start_at_millisecond(s, millisecond):
-    """Starts the clock when the system's second has gone `millisecond` ms."""
-    time.sleep((millisecond / 1000 - time.time() % 1) % 1)
-    return s.start_clock()
-
-
 @case()
 def on_the_second(build):
     """Started half-way through a second, the clock still changes its time text just after
     each start of the system's second, and the screen follows."""
     with Session(build) as s:
-        process, window = start_at_millisecond(s, 500)
+        process, window = s.start_clock(at_millisecond=500)
         time.sleep(1.0)  # past the first second, which starts at the phase of the start
         flips = s.flips(6)
         check(len(flips) >= 5, f"only {len(flips)} changes of the time in 6 s: {flips}")
