@@ -23,7 +23,8 @@
 namespace deskclock {
 namespace {
 
-// Whether the clock has its finished look: what the created handler's steps 6 to 9 set.
+// Whether the clock has its finished look: the see-through background and its colour key,
+// the four text colours and the white rule, all set at the end of the created handler.
 bool lookIsFinished(ClockApp& app) {
     ClockWindow& window = app.window();
     const ClockWindowAccess parts(window);
