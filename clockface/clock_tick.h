@@ -44,13 +44,15 @@ struct ClockLabels {
 
 class ClockTick {
 public:
-    // The lunar cache starts as what the lunar label shows (the layout's text). Outside the
-    // calendar's range the box's text is empty, and an empty cache would leave the layout's
-    // placeholder date on screen as if it were today's; inside the range the box's text
-    // differs from the placeholder, so the first tick writes it as before.
-    ClockTick(ClockSource& clock, ClockLabels labels, LunarCalendar& lunarCalendar)
+    // `lunarTextOnScreen` is what the lunar label shows before the first tick (the layout's
+    // placeholder): the lunar cache starts as it. Outside the calendar's range the box's text
+    // is empty, and an empty cache would leave the placeholder date on screen as if it were
+    // today's; inside the range the box's text differs from the placeholder, so the first
+    // tick writes it as before.
+    ClockTick(ClockSource& clock, ClockLabels labels, LunarCalendar& lunarCalendar,
+              std::string_view lunarTextOnScreen)
         : clock_(clock), labels_(labels), lunarCalendar_(lunarCalendar) {
-        cache_.lastLunarText = labels_.lunar.text();
+        cache_.lastLunarText = Text(lunarTextOnScreen);
     }
 
     // Time on every tick; weekday, date and lunar texts only when they differ from the cache.

@@ -67,7 +67,7 @@ ClockWindow::ClockWindow(ClockSource& clock)
       spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
                  kSpareLabelInitialText),
       tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
-            lunarCalendar.calendar) {
+            lunarCalendar.calendar, /*lunarTextOnScreen=*/kLunarLabelInitialText) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());
     onTimerEvent_ = [this] { tick_.onTick(); };

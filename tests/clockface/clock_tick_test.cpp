@@ -205,7 +205,8 @@ TEST(ClockTick, TheCacheHoldsWhatTheLabelGivesBack) {
     testing::FakeClock clock;
     testing::FakeLabel time, weekday, lunar;
     LunarCalendar calendar;
-    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar};
+    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar,
+                   /*lunarTextOnScreen=*/""};
     clock.current = at(2024, 1, 1, 8, 0, 0, 2);
     tick.onTick();
     tick.onTick();

@@ -45,7 +45,8 @@ struct FakeFace {
     FakeLabel time, weekday, date;
     FakeLabel lunar{kLunarLabelInitialText};  // as the layout creates it
     LunarCalendar calendar;
-    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar};
+    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar,
+                   /*lunarTextOnScreen=*/kLunarLabelInitialText};
 };
 
 }  // namespace deskclock::testing
