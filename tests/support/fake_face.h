@@ -12,6 +12,9 @@ namespace deskclock::testing {
 // Gives `current` on every reading, or the queued readings first when there are any.
 class FakeClock final : public ClockSource {
 public:
+    FakeClock() = default;
+    explicit FakeClock(const DateTime& at) : current(at) {}
+
     DateTime current;
     std::deque<DateTime> queued;
     int readings = 0;

@@ -11,6 +11,7 @@
 #include "clockface/clock_window_win.h"
 #include "clockface/face_texts.h"
 #include "tests/support/clock_window_access.h"
+#include "tests/support/fake_face.h"
 #include "tests/support/win_harness.h"
 
 namespace deskclock {
@@ -20,12 +21,6 @@ using tk::testing::Pixels;
 using tk::testing::pumpFor;
 using tk::testing::pumpUntil;
 using tk::testing::rectInParent;
-
-class FixedClock final : public ClockSource {
-public:
-    DateTime current{2024, 3, 9, 9, 5, 7, 7};  // Saturday
-    DateTime now() override { return current; }
-};
 
 struct FaceTexts {
     Text time, weekday, date, lunar;
@@ -54,7 +49,7 @@ protected:
                 parts.lunarLabel().text()};
     }
 
-    FixedClock clock;
+    testing::FakeClock clock{DateTime{2024, 3, 9, 9, 5, 7, 7}};  // a Saturday
     ClockWindow window{clock};
     ClockWindowAccess parts{window};
     int createdCalls = 0;
