@@ -29,7 +29,7 @@ bool ClockApp::start() {
 
 int ClockApp::run() {
     // A clock already running from this folder closes first; this one then reads config.ini.
-    const SingleInstance instance(SingleInstance::programFolder());
+    const SingleInstance instance(programFolder());
     if (!start()) return 1;
     if (window_.exists()) instance.markWindow(window_.handle());
     int code = 0;
