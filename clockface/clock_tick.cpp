@@ -1,6 +1,8 @@
 #include "clockface/clock_tick.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "clockface/face_texts.h"
 
@@ -36,16 +38,36 @@ Text dateTextOf(const DateTime& now) {
     return Text(buffer, end);
 }
 
-Text formatTimeText(ClockSource& clock) { return timeTextOf(clock.now()); }
 Text weekdayText(ClockSource& clock) { return weekdayTextOf(clock.now().weekday); }
 Text formatDateText(ClockSource& clock) { return dateTextOf(clock.now()); }
 
-void ClockTick::onTick() {
-    labels_.time.setText(formatTimeText(clock_));
+namespace {
+long long millisecondsSinceEpoch(const DateTime& t) {
+    using namespace std::chrono;
+    const sys_days date{year{t.year} / month{static_cast<unsigned>(t.month)} /
+                        day{static_cast<unsigned>(t.day)}};
+    const long long seconds = (t.hour * 60LL + t.minute) * 60 + t.second;
+    return date.time_since_epoch().count() * 86'400'000LL + seconds * 1000 + t.millisecond;
+}
+}  // namespace
+
+int millisecondsToNextTick(const DateTime& shown, const DateTime& now, int marginMs) {
+    const long long nowMs = millisecondsSinceEpoch(now);
+    const DateTime& from = nowMs < millisecondsSinceEpoch(shown) ? now : shown;
+    const long long secondStart =
+        millisecondsSinceEpoch(from) - std::clamp(from.millisecond, 0, 999);
+    const long long delay = secondStart + 1000 + marginMs - nowMs;
+    return static_cast<int>(std::clamp<long long>(delay, 1, 1000 + marginMs));
+}
+
+DateTime ClockTick::onTick() {
+    const DateTime shown = clock_.now();
+    labels_.time.setText(timeTextOf(shown));
     lunarCalendar_.setDateTime(clock_.now());
     refreshIfChanged(labels_.weekday, weekdayText(clock_), cache_.lastWeekdayText);
     refreshIfChanged(labels_.date, formatDateText(clock_), cache_.lastDateText);
     refreshLunar();
+    return shown;
 }
 
 void ClockTick::refreshIfChanged(TickLabel& label, const Text& text, Text& cached) {

@@ -30,10 +30,19 @@ Text timeTextOf(const DateTime& now);
 Text weekdayTextOf(int weekday);
 Text dateTextOf(const DateTime& now);
 
-// The same, each from a reading of its own of `clock`.
-Text formatTimeText(ClockSource& clock);
+// The weekday and date texts, each from a reading of its own of `clock`. (The time text's
+// reading is the tick's own: it is the one the next tick is placed from.)
 Text weekdayText(ClockSource& clock);
 Text formatDateText(ClockSource& clock);
+
+// Milliseconds from `now` until `marginMs` after the start of the second that follows
+// `shown`, the reading the time label shows. Counted from the shown second, not from `now`
+// alone: a tick that read 12:00:00.999 for its text and places the next one at 12:00:01.000
+// must come back at 12:00:01.002, not a second later, or 12:00:01 is never shown. A timer
+// that fires early (up to one timer interrupt, on Windows) shows the old second again and
+// comes back just after the boundary. At least 1: a second already due is shown at once.
+// If `now` lies before `shown`, the clock was set back between the readings: from `now`.
+int millisecondsToNextTick(const DateTime& shown, const DateTime& now, int marginMs);
 
 struct ClockLabels {
     TickLabel& time;
@@ -56,7 +65,8 @@ public:
     }
 
     // Time on every tick; weekday, date and lunar texts only when they differ from the cache.
-    void onTick();
+    // Gives the reading whose time the time label now shows, for placing the next tick.
+    DateTime onTick();
 
     ClockTextCache& cache() { return cache_; }
     const ClockTextCache& cache() const { return cache_; }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -167,7 +168,7 @@ TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
         {"attach", 0},
         {"tick", 0},
         {"timer period", 1000},
-        {"next tick", 0},
+        {"next tick", 995},  // 2 ms after the next second, from 9:05:07.007
         {"background", seeThrough},
         {"colour key", seeThrough},
         {"time colour", static_cast<long>(settings.timeColor)},
@@ -329,13 +330,57 @@ TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
             return flips.size() >= 4;
         },
         6000);
+    EXPECT_EQ(parts.tickTimer().period(), 1000);
     DestroyWindow(app.window().handle());
     tk::testing::dropPendingQuit();
     ASSERT_EQ(flips.size(), 4u);
-    EXPECT_EQ(parts.tickTimer().period(), 1000);
     // Wine's timers and a busy machine add some milliseconds; a tick left at the start phase
     // would be 450 or more.
     for (int millisecond : flips) EXPECT_LT(millisecond, 150) << "a flip came late in its second";
+}
+
+// A clock that reads `before` until the time label shows its second, then `after`: the text
+// is read on one side of a boundary and the next tick placed on the other.
+class ClockThatMovesOnceShown final : public ClockSource {
+public:
+    DateTime before, after;
+    std::function<bool()> shown;
+    DateTime now() override { return shown && shown() ? after : before; }
+};
+
+// The next tick is placed from the second the time label shows. Read at 12:00:00.999 and
+// placed at 12:00:01.000, it comes 2 ms later; placed from the later reading alone it would
+// come at 12:00:02.002, and 12:00:01 would never be shown. A timer that fired early (Windows'
+// may, by one timer interrupt) shows its second again and comes back just after the boundary.
+TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
+    struct Case {
+        int shownMillisecond;
+        DateTime placedAt;
+        long delay;
+    };
+    const Case cases[] = {
+        {999, DateTime{2024, 3, 9, 12, 0, 1, 7, 0}, 2},
+        {990, DateTime{2024, 3, 9, 12, 0, 0, 7, 991}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownMillisecond);
+        tk::testing::dropPendingQuit();
+        ClockThatMovesOnceShown clock;
+        clock.before = DateTime{2024, 3, 9, 12, 0, 0, 7, c.shownMillisecond};
+        clock.after = c.placedAt;
+        ClockApp app{clock};
+        const ClockWindowAccess parts(app.window());
+        clock.shown = [&parts] { return parts.timeLabel().text() == "12:00:00"; };
+        std::vector<long> placed;
+        parts.recordSteps([&placed](std::string_view step, long value) {
+            if (step == "next tick") placed.push_back(value);
+        });
+        ASSERT_TRUE(app.start());
+        parts.recordSteps(nullptr);
+        EXPECT_EQ(placed, std::vector<long>{c.delay});
+        DestroyWindow(app.window().handle());
+        tk::testing::dropPendingQuit();
+    }
 }
 
 RECT windowRect(HWND window) {

@@ -130,10 +130,43 @@ TEST(ClockTick, EachTextComesFromAReadingOfItsOwn) {
     FakeFace face;
     face.clock.queued = {at(2024, 3, 9, 23, 59, 59, 7), at(2024, 3, 10, 0, 0, 0, 1),
                          at(2024, 3, 10, 0, 0, 0, 1), at(2024, 3, 10, 0, 0, 0, 1)};
-    face.tick.onTick();
+    const DateTime shown = face.tick.onTick();
     EXPECT_EQ(face.clock.readings, 4);
+    EXPECT_EQ(shown, at(2024, 3, 9, 23, 59, 59, 7)) << "not the time text's reading";
     EXPECT_EQ(face.time.shown, "23:59:59");
     EXPECT_EQ(face.date.shown, "2024-03-10");
+}
+
+// The next tick goes 2 ms after the second that follows the shown one, counted from the
+// reading taken when it is placed.
+TEST(NextTick, IsPlacedFromTheShownSecond) {
+    const auto ms = [](DateTime t, int millisecond) {
+        t.millisecond = millisecond;
+        return t;
+    };
+    const DateTime noon = at(2024, 3, 9, 12, 0, 0, 7);
+    struct Case {
+        const char* what;
+        DateTime shown, now;
+        int expected;
+    };
+    const Case cases[] = {
+        {"placed at once", ms(noon, 7), ms(noon, 7), 995},
+        {"read at .999, placed in the next second", ms(noon, 999),
+         ms(at(2024, 3, 9, 12, 0, 1, 7), 0), 2},
+        {"a timer that fired early", ms(noon, 990), ms(noon, 991), 11},
+        {"across midnight and a month", ms(at(2024, 3, 31, 23, 59, 59, 1), 999),
+         ms(at(2024, 4, 1, 0, 0, 0, 2), 1), 1},
+        {"across a year", ms(at(2024, 12, 31, 23, 59, 59, 3), 999),
+         ms(at(2025, 1, 1, 0, 0, 0, 4), 0), 2},
+        {"the next second already due: at once", ms(noon, 500),
+         ms(at(2024, 3, 9, 12, 0, 1, 7), 600), 1},
+        {"the clock set back between the readings", ms(noon, 500),
+         ms(at(2024, 3, 9, 11, 0, 0, 7), 200), 802},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(millisecondsToNextTick(c.shown, c.now, 2), c.expected) << c.what;
+    }
 }
 
 // Outside the calendar's range the box has no date: the first tick clears the layout's

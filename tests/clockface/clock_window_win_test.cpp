@@ -214,7 +214,7 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
 
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
     clock.current.second = 8;
-    window.startTick(50);
+    window.startTick(50, [this] { window.tick(); });
     EXPECT_TRUE(pumpUntil([this] { return parts.timeLabel().text() == "9:05:08"; }, 1000));
 }
 

@@ -9,8 +9,8 @@ import time
 from .clock import ClockUnderTest
 from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
-                     WEEKDAYS, WHITE, label_pixels, label_text, read_time_from_screen, rule_point,
-                     window_origin)
+                     WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
+                     rule_point, window_origin)
 from .session import Failure, Session, check, run, wait_until
 
 
@@ -127,3 +127,43 @@ def second_start(build):
               "Escape did not end the centred clock with code 0")
         check(clock.close_with(second, windows[0], ["Escape"], click_at=rule_point(CORNER)) == 0,
               "Escape did not end the corner clock with code 0")
+
+
+@case()
+def close_during_drag(build):
+    """Closed while the rule is held in a drag (by Alt+F4, by another program's WM_CLOSE, by a
+    second start from the same folder), the clock ends with exit code 0 once the button is let
+    go, and no process is left; after the second start one clock runs."""
+    failures = []
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        for way in ("alt+F4", "WM_CLOSE", "second start"):
+            process, window = clock.start()
+            drag(*rule_point(window_origin(clock.probe())), dx=30, dy=20, release=False)
+            if way == "alt+F4":
+                run(["xdotool", "key", "alt+F4"])
+            elif way == "WM_CLOSE":
+                clock.probe_tool("close")
+            else:
+                replacement = s.start(clock.exe)
+            try:
+                wait_until(lambda: window not in clock.windows(), 15,
+                           "the window stayed while the button was held")
+            finally:
+                run(["xdotool", "mouseup", "1"])
+            try:
+                code = process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                code = "none: it still runs"
+            if code != 0:
+                failures.append(f"{way}: exit code {code}")
+                process.kill()
+                process.wait()
+            if way == "second start":
+                wait_until(lambda: len(clock.windows()) == 1, 15, "the new clock did not open")
+                time.sleep(1.0)  # a second clock that does not come has no event to wait for
+                windows = clock.windows()
+                check(len(windows) == 1, f"{len(windows)} clocks run after the second start")
+                check(clock.close_with(replacement, windows[0], ["Escape"],
+                                   click_at=rule_point(window_origin(clock.probe()))) == 0,
+                      "Escape did not end the new clock with code 0")
+    check(not failures, "; ".join(failures))

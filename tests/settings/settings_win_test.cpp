@@ -161,6 +161,7 @@ TEST_F(ReadConfigValueTest, CutsALongValueTo10239Bytes) {
 }
 
 TEST(ProgramDirectoryTest, IsTheFolderOfTheRunningExecutable) {
+    EXPECT_EQ(programFolder(), folderOf(ownExecutablePath()));
     EXPECT_EQ(programDirectory(), toAnsi(folderOf(ownExecutablePath())));
 }
 
@@ -294,6 +295,19 @@ TEST_F(LoadSettingsTest, FindsConfigIniInAFolderNamedInTheSystemsCodePage) {
     }
     // The test command runs these tests under code pages 936 and 1252 (tools/run-tests.sh).
     if (tried == 0) GTEST_SKIP() << "no folder names for code page " << codePage;
+}
+
+// A folder whose name the ANSI code page cannot hold ("Ĉ" is in neither 936 nor 1252) beside
+// one with its best-fit spelling ("Café"): the clock reads its own config.ini, through a name
+// that the code page holds, and never the neighbour's.
+TEST_F(LoadSettingsTest, AFolderOutsideTheCodePageNeverReadsItsBestFitNeighbour) {
+    const std::wstring own = makeFolder(L"\u0108af\u00E9");
+    const std::wstring neighbour = makeFolder(L"Caf\u00E9");
+    writeFile(neighbour + L"\\config.ini", "[config]\r\npos=1\r\nTime_color=123456\r\n");
+    writeFile(own + L"\\config.ini", kAllKeys);
+    const ProbeOutput output = runProbe(own);
+    EXPECT_NE(output.at("configPath"), toAnsi(neighbour) + "\\config.ini");
+    expectAllKeysRead(output);
 }
 
 // More than 260 bytes in code page 936 but fewer than 260 characters, so that the system's
