@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "toolkit/label.h"
 #include "toolkit/trace.h"
 
 namespace tk {
@@ -66,9 +67,34 @@ LRESULT ToolTip::onNotify(NMHDR& header) {
     if (header.hwndFrom != control_.get() || header.code != TTN_GETDISPINFOW) return 0;
     auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
     text_ = source_ ? widenGbk(source_()) : std::wstring();
+    fitFontTo(text_);
     info.lpszText = text_.data();
     info.hinst = nullptr;
     return 0;
+}
+
+// The control sizes the tip after this notice, with the font it then has.
+void ToolTip::fitFontTo(const std::wstring& text) {
+    const auto current = reinterpret_cast<HFONT>(SendMessageW(control_.get(), WM_GETFONT, 0, 0));
+    if (current == checkedFont_ || text.empty()) return;
+    checkedFont_ = current;
+    LOGFONTW base{};
+    if (!current || !GetObjectW(current, sizeof base, &base)) {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        base = metrics.lfStatusFont;  // the font tooltips draw with
+    }
+    const LOGFONTW fitting = fontForText(base, text);
+    if (lstrcmpW(fitting.lfFaceName, base.lfFaceName) == 0 && fitting.lfCharSet == base.lfCharSet) {
+        return;
+    }
+    trace(std::wstring(L"tk::ToolTip: ") + base.lfFaceName +
+          L" lacks glyphs of the text; drawing with " +
+          (fitting.lfFaceName[0] ? fitting.lfFaceName : L"the system's Chinese face"));
+    font_.reset(CreateFontIndirectW(&fitting));
+    checkedFont_ = font_.get();
+    SendMessageW(control_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
 LRESULT ToolTip::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

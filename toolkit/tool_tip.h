@@ -30,11 +30,16 @@ public:
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onNotify(NMHDR& header);
+    void fitFontTo(const std::wstring& text);
 
     TextSource source_;
     OwnedWindow control_;
     // The text the control shows: it reads it after the notice returns, so it lives here.
     std::wstring text_;
+    // A face with the text's glyphs where the system's tooltip font lacks them, and the font
+    // last looked at (the control makes a new one when the system's settings change).
+    Font font_;
+    HFONT checkedFont_ = nullptr;
 };
 
 }  // namespace tk

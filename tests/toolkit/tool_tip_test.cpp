@@ -32,6 +32,23 @@ std::wstring windowText(HWND window) {
     return text;
 }
 
+// Whether the control's font has a glyph for each character of the text but the line break.
+bool fontDrawsWhole(HWND control, const std::wstring& text) {
+    std::wstring characters;
+    for (const wchar_t c : text) {
+        if (c >= L' ') characters += c;
+    }
+    const HDC dc = GetDC(control);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    std::wstring glyphs(characters.size(), L'\0');
+    GetGlyphIndicesW(dc, characters.c_str(), static_cast<int>(characters.size()),
+                     reinterpret_cast<WORD*>(glyphs.data()), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return glyphs.find(static_cast<wchar_t>(0xFFFF)) == std::wstring::npos;
+}
+
 int lineHeight(HWND control) {
     const HDC dc = GetDC(control);
     const HGDIOBJ previous =
@@ -88,6 +105,9 @@ TEST_F(ToolTipTest, OpensOnTheRestingPointerWithTheTextOfThatMomentAndClosesWhen
     ASSERT_TRUE(pumpUntil([this] { return tipOpen(); }, kOpenTimeoutMs)) << "the tip did not open";
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(windowText(tip.control()), kWideTipText);
+    // On a Western system the system's tooltip font has no Chinese glyphs (Wine links in no
+    // other face): boxes. The test runs under code page 1252 too.
+    EXPECT_TRUE(fontDrawsWhole(tip.control(), kWideTipText)) << "the tip draws boxes";
     EXPECT_EQ(GetActiveWindow(), activeBefore) << "the tip activated a window";
     EXPECT_NE(GetActiveWindow(), tip.control());
     // Two lines: the tip holds two lines of its font.
