@@ -74,7 +74,7 @@ ClockWindow::ClockWindow(ClockSource& clock)
           const DateTime now = clock_.now();
           return almanacText(GregorianDate{now.year, now.month, now.day});
       }),
-      tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
+      tick_(clock, ClockLabels{timeTickLabel_, weekdayTickLabel_, dateTickLabel_, lunarTickLabel_},
             lunarCalendar.calendar) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());
