@@ -10,6 +10,7 @@
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/periodic_timer.h"
+#include "toolkit/tool_tip.h"
 
 namespace deskclock {
 
@@ -92,6 +93,8 @@ private:
     friend class ClockWindowAccess;  // tests only (tests/support/clock_window_access.h)
 
     bool createComponents(HWND form);
+    // The day's almanac as a tooltip over the texts and the rule; the clock runs on without.
+    void attachAlmanacTip(HWND form);
     void scaleFonts();
     // Tells the test's step recorder, if any, what the window was just asked to do.
     void recordStep(std::string_view step, long value = 0) const {
@@ -107,6 +110,8 @@ private:
     tk::PeriodicTimer tickTimer;
     LunarCalendarBox lunarCalendar;
     tk::TransparentLabel spareLabel;
+    ClockSource& clock_;
+    tk::ToolTip almanacTip;
 
     int dpi_ = kBaseDpi;
     std::function<void()> onTimerEvent_;

@@ -1,6 +1,7 @@
 #include "toolkit/label.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "toolkit/trace.h"
@@ -29,14 +30,14 @@ std::vector<std::wstring> installedFaces(const std::wstring& face, BYTE charset)
     return found;
 }
 
-// Whether the face the system maps `logFont` to has the Chinese character set and a glyph for
-// every character of `text`.
-bool drawsWhole(const LOGFONTW& logFont, const std::wstring& text) {
+// Whether the face the system maps `logFont` to has a glyph for every character of `text`
+// and, with `chineseSet`, the Chinese character set.
+bool drawsWhole(const LOGFONTW& logFont, const std::wstring& text, bool chineseSet = true) {
     const Font font(CreateFontIndirectW(&logFont));
     if (!font) return false;
     const ScreenDc dc;
     const SelectedObject selected(dc.get(), font.get());
-    if (GetTextCharset(dc.get()) != GB2312_CHARSET) return false;
+    if (chineseSet && GetTextCharset(dc.get()) != GB2312_CHARSET) return false;
     std::vector<WORD> glyphs(text.size());
     if (GetGlyphIndicesW(dc.get(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
                          GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
@@ -82,6 +83,26 @@ LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText) {
     trace(L"tk: label: neither " + face +
           L" nor a face with Chinese glyphs for the text is installed");
     return logFont;
+}
+
+// GetGlyphIndicesW sees no font linking: on Windows a linked face would draw the characters
+// anyway, and the Chinese face taken instead is only another face of the same height. Line
+// breaks and other control characters have no glyph in any face and are left out.
+LOGFONTW fontForText(const LOGFONTW& base, const std::wstring& wholeText) {
+    std::wstring text;
+    std::copy_if(wholeText.begin(), wholeText.end(), std::back_inserter(text),
+                 [](wchar_t c) { return c >= L' '; });
+    if (drawsWhole(base, text, false)) return base;
+    LOGFONTW chinese = base;
+    chinese.lfCharSet = GB2312_CHARSET;
+    chinese.lfFaceName[0] = L'\0';
+    if (drawsWhole(chinese, text)) return chinese;
+    for (const std::wstring& face : installedFaces({}, GB2312_CHARSET)) {
+        lstrcpynW(chinese.lfFaceName, face.c_str(), LF_FACESIZE);
+        if (drawsWhole(chinese, text)) return chinese;
+    }
+    trace(std::wstring(L"tk: no face with Chinese glyphs for the text beside ") + base.lfFaceName);
+    return base;
 }
 
 UINT drawTextFlags(const LabelStyle& style) {

@@ -30,6 +30,12 @@ UINT drawTextFlags(const LabelStyle& style);
 // holds when it first draws.
 LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText);
 
+// `base` if the face the system maps it to has a glyph for every character of `text`; else
+// the same font in a face with the Chinese character set that has them all (the system's
+// choice for the set first). For a control whose font the system picks, such as the tooltip:
+// on a Western system that font has no Chinese glyphs, and Wine links in no other face.
+LOGFONTW fontForText(const LOGFONTW& base, const std::wstring& text);
+
 // What the toolkit's two labels share: a GBK text, its colour and font, and drawing it.
 class Label : public Window {
 public:

@@ -8,6 +8,7 @@ Wine session (tests/e2e/session.py), with the helper programs the build makes be
         check(clock.close_with(process, window, ["Escape"]) == 0, "...")
 """
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -62,7 +63,17 @@ class ClockUnderTest:
         return self.session.start(self.tool(name), *args)
 
     def windows(self):
-        return run(["xdotool", "search", "--onlyvisible", "--class", "clock.exe"]).stdout.split()
+        """The visible clock windows on the display: clock.exe's X windows, but not those that
+        belong to one of them (its tooltip, which Wine makes transient for the clock)."""
+        found = run(["xdotool", "search", "--onlyvisible", "--class", "clock.exe"]).stdout.split()
+
+        def owner(window):
+            seen = re.search(r"window id # (0x[0-9a-fA-F]+)",
+                             run(["xprop", "-id", window, "WM_TRANSIENT_FOR"]).stdout)
+            return int(seen.group(1), 16) if seen else None
+
+        ids = {int(window) for window in found}
+        return [window for window in found if owner(window) not in ids]
 
     def start(self, at_millisecond=None):
         """Starts clock.exe and waits for its window; with `at_millisecond`, when the system's
