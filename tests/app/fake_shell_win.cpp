@@ -1,7 +1,8 @@
-// The stand-in desktop shell as a program of its own, for the end-to-end runs: a top-level
-// "Progman" holding a "SHELLDLL_DefView" icon view, as the shell lays out its desktop. Like
+// The stand-in desktop shell as a program of its own, for the end-to-end runs: the desktop's
+// windows in one of the shell's layouts, full-screen at the bottom of the window order. Like
 // the shell, it broadcasts "TaskbarCreated" once its windows exist. Runs until it is killed or
-// gets WM_CLOSE. With the argument "workerw" the icon view sits in a visible "WorkerW" instead.
+// gets WM_CLOSE. The argument "workerw" puts the icon view in a visible "WorkerW" above a
+// wallpaper "WorkerW"; "childwallpaper" keeps it in "Progman" beside a child wallpaper.
 #include <windows.h>
 
 #include <cstring>
@@ -9,11 +10,14 @@
 #include "tests/support/stand_in_shell_win.h"
 
 int main(int argc, char** argv) {
-    const bool inWorker = argc > 1 && std::strcmp(argv[1], "workerw") == 0;
+    using deskclock::testing::ShellLayout;
+    ShellLayout layout = ShellLayout::progman;
+    if (argc > 1 && std::strcmp(argv[1], "workerw") == 0) layout = ShellLayout::workerW;
+    if (argc > 1 && std::strcmp(argv[1], "childwallpaper") == 0) {
+        layout = ShellLayout::childWallpaper;
+    }
     deskclock::testing::StandInShell shell(/*endsThreadWhenClosed=*/true);
-    const HWND progman = shell.topLevel(L"Progman", true);
-    shell.iconViewIn(inWorker ? shell.topLevel(L"WorkerW", true) : progman);
-    deskclock::testing::StandInShell::sendToBottom(progman);
+    shell.build(layout);
     deskclock::testing::StandInShell::announceStart();
 
     MSG message{};
