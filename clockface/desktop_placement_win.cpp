@@ -30,7 +30,8 @@ void DesktopPlacement::attach() {
 }
 
 void DesktopPlacement::followShell() {
-    if (moving_) return;  // onDragEnded follows
+    if (moving_) return;            // onDragEnded follows
+    if (!window_.exists()) return;  // closed: the foreground hook may still be heard
     const tk::WindowRef clock = window_.handle();
     const tk::WindowRef holder = findIconViewHolder();
     if (!holder) return;  // no shell, or not built yet: a later tick or notice attaches

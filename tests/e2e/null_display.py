@@ -38,6 +38,26 @@ def prepare(prefix):
     subprocess.run(["wineserver", "-w"], **QUIET)  # the registry is written when it ends
 
 
+class NullDisplay:
+    """For its lifetime, this process and what it starts run Wine without a display, in the
+    null driver's prefix; its Wine server is stopped at the end."""
+
+    def __enter__(self):
+        self.saved = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            os.environ.pop(name, None)
+        os.environ.update(WINEPREFIX=null_prefix(), WINEDEBUG=os.environ.get("WINEDEBUG", "-all"),
+                          WINEDLLOVERRIDES="mscoree,mshtml=")
+        os.environ.setdefault("LC_ALL", os.environ.get("DESKCLOCK_LOCALE", "zh_CN.UTF-8"))
+        prepare(os.environ["WINEPREFIX"])
+        return self
+
+    def __exit__(self, *exc):
+        subprocess.run(["wineserver", "-k"], **QUIET)
+        os.environ.clear()
+        os.environ.update(self.saved)
+
+
 def main():
     args = sys.argv[1:]
     if args[:1] == ["--"]:
@@ -45,16 +65,8 @@ def main():
     if not args:
         print(__doc__)
         return 2
-    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
-        os.environ.pop(name, None)
-    os.environ.update(WINEPREFIX=null_prefix(), WINEDEBUG=os.environ.get("WINEDEBUG", "-all"),
-                      WINEDLLOVERRIDES="mscoree,mshtml=")
-    os.environ.setdefault("LC_ALL", os.environ.get("DESKCLOCK_LOCALE", "zh_CN.UTF-8"))
-    prepare(os.environ["WINEPREFIX"])
-    try:
+    with NullDisplay():
         return subprocess.run(args).returncode
-    finally:
-        subprocess.run(["wineserver", "-k"], **QUIET)
 
 
 if __name__ == "__main__":
