@@ -65,7 +65,7 @@ void ClockTick::onTick() {
     refreshLunar();
 }
 
-void ClockTick::refreshIfChanged(TextLabel& label, const Text& text, Text& cached) {
+void ClockTick::refreshIfChanged(TickLabel& label, const Text& text, Text& cached) {
     if (compareText(text, cached) == 0) return;
     label.setText(text);
     cached = label.text();

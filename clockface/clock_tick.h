@@ -11,9 +11,9 @@ namespace deskclock {
 
 // What the tick needs of a text label. setText keeps its own copy and refreshes the label
 // on every call, changed or not; text() gives back the last text set.
-class TextLabel {
+class TickLabel {
 public:
-    virtual ~TextLabel() = default;
+    virtual ~TickLabel() = default;
     virtual void setText(std::string_view text) = 0;
     virtual Text text() const = 0;
 };
@@ -36,10 +36,10 @@ Text weekdayText(ClockSource& clock);
 Text formatDateText(ClockSource& clock);
 
 struct ClockLabels {
-    TextLabel& time;
-    TextLabel& weekday;
-    TextLabel& date;
-    TextLabel& lunar;
+    TickLabel& time;
+    TickLabel& weekday;
+    TickLabel& date;
+    TickLabel& lunar;
 };
 
 class ClockTick {
@@ -61,7 +61,7 @@ public:
 
 private:
     // Writes `text` to `label` if it differs from `cached`, then caches what the label holds.
-    static void refreshIfChanged(TextLabel& label, const Text& text, Text& cached);
+    static void refreshIfChanged(TickLabel& label, const Text& text, Text& cached);
     void refreshLunar();
 
     ClockSource& clock_;

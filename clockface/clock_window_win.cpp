@@ -66,7 +66,7 @@ ClockWindow::ClockWindow(ClockSource& clock)
       tickTimer([this] { onTimerEvent_(); }),
       spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
                  kSpareLabelInitialText),
-      tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
+      tick_(clock, ClockLabels{timeTickLabel_, weekdayTickLabel_, dateTickLabel_, lunarTickLabel_},
             lunarCalendar.calendar) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());

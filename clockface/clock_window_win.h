@@ -16,9 +16,9 @@ namespace deskclock {
 inline COLORREF toColorRef(Color color) { return static_cast<COLORREF>(color); }
 
 // A transparent label as the tick sees it.
-class LabelText final : public TextLabel {
+class TickLabelAdapter final : public TickLabel {
 public:
-    explicit LabelText(tk::TransparentLabel& label) : label_(label) {}
+    explicit TickLabelAdapter(tk::TransparentLabel& label) : label_(label) {}
     void setText(std::string_view text) override { label_.setText(text); }
     Text text() const override { return label_.text(); }
 
@@ -116,10 +116,10 @@ private:
     std::function<void()> onTimerEvent_;
     std::function<void(std::string_view, long)> stepRecorder_;
 
-    LabelText timeText_{timeLabel};
-    LabelText weekdayText_{weekdayLabel};
-    LabelText dateText_{dateLabel};
-    LabelText lunarText_{lunarLabel};
+    TickLabelAdapter timeTickLabel_{timeLabel};
+    TickLabelAdapter weekdayTickLabel_{weekdayLabel};
+    TickLabelAdapter dateTickLabel_{dateLabel};
+    TickLabelAdapter lunarTickLabel_{lunarLabel};
     ClockTick tick_;
 };
 

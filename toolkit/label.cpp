@@ -108,8 +108,8 @@ UINT drawTextFlags(const LabelStyle& style) {
     return flags;
 }
 
-bool TextLabelBase::createChild(HWND parent, const Bounds& bounds, DWORD exStyle,
-                                const wchar_t* className, std::string_view name) {
+bool Label::createChild(HWND parent, const Bounds& bounds, DWORD exStyle, const wchar_t* className,
+                        std::string_view name) {
     registerClass(className);
     if (!createWindow({.className = className,
                        .title = name,
@@ -124,7 +124,7 @@ bool TextLabelBase::createChild(HWND parent, const Bounds& bounds, DWORD exStyle
     return true;
 }
 
-void TextLabelBase::setText(std::string_view gbkText) {
+void Label::setText(std::string_view gbkText) {
     text_.assign(gbkText);
     wideText_ = widenGbk(text_);
     if (!exists()) return;
@@ -132,19 +132,19 @@ void TextLabelBase::setText(std::string_view gbkText) {
     refresh();
 }
 
-void TextLabelBase::setTextColor(COLORREF color) {
+void Label::setTextColor(COLORREF color) {
     textColor_ = color;
     if (exists()) refresh();
 }
 
-void TextLabelBase::setFontHeight(int pixels) {
+void Label::setFontHeight(int pixels) {
     style_.fontHeight = pixels;
     font_.reset();
     fontMade_ = false;
     if (exists()) refresh();
 }
 
-HFONT TextLabelBase::font() {
+HFONT Label::font() {
     if (!fontMade_) {
         const LOGFONTW logFont = labelFont(style_, text_);
         font_.reset(CreateFontIndirectW(&logFont));
@@ -154,7 +154,7 @@ HFONT TextLabelBase::font() {
     return font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void TextLabelBase::drawText(HDC dc) {
+void Label::drawText(HDC dc) {
     if (text_.empty()) return;
     SelectedObject selected(dc, font());
     SetBkMode(dc, TRANSPARENT);
@@ -167,7 +167,7 @@ void TextLabelBase::drawText(HDC dc) {
 }
 
 // Invalidate with erase and paint at once, within the label's own rectangle only.
-void TextLabelBase::refresh() {
+void Label::refresh() {
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 

@@ -30,7 +30,7 @@ UINT drawTextFlags(const LabelStyle& style);
 // holds when it first draws.
 LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText);
 
-class TextLabelBase : public Window {
+class Label : public Window {
 public:
     void setText(std::string_view gbkText);
     const std::string& text() const { return text_; }
@@ -41,7 +41,7 @@ public:
     int fontHeight() const { return style_.fontHeight; }
 
 protected:
-    TextLabelBase(LabelStyle style, std::string_view text)
+    Label(LabelStyle style, std::string_view text)
         : style_(std::move(style)), text_(text), wideText_(widenGbk(text_)) {}
     bool createChild(HWND parent, const Bounds& bounds, DWORD exStyle, const wchar_t* className,
                      std::string_view name);
@@ -64,10 +64,9 @@ private:
 
 // No background of its own: its erase paints the parent's background under it, so a new,
 // shorter text leaves no trace of the old one. A left press goes no further than the label.
-class TransparentLabel final : public TextLabelBase {
+class TransparentLabel final : public Label {
 public:
-    TransparentLabel(LabelStyle style, std::string_view text)
-        : TextLabelBase(std::move(style), text) {}
+    TransparentLabel(LabelStyle style, std::string_view text) : Label(std::move(style), text) {}
     bool create(HWND parent, const Bounds& bounds, std::string_view name);
 
 private:
@@ -76,9 +75,9 @@ private:
 
 // Fills its rectangle with its background colour; a left press on it drags the top-level
 // window, as a press on a title bar would.
-class PlainLabel final : public TextLabelBase {
+class PlainLabel final : public Label {
 public:
-    PlainLabel(LabelStyle style, std::string_view text) : TextLabelBase(std::move(style), text) {}
+    PlainLabel(LabelStyle style, std::string_view text) : Label(std::move(style), text) {}
     bool create(HWND parent, const Bounds& bounds, std::string_view name);
     void setBackgroundColor(COLORREF color);
     COLORREF backgroundColor() const { return background_; }

@@ -43,7 +43,7 @@ from tests.e2e.time_tick import start_at_millisecond
 def session(args):
     s = Session(args.build, screen=(800, 600), display="measure")
     if args.exe:
-        shutil.copy(args.exe, s.clock_exe)
+        shutil.copy(args.exe, clock.exe)
     return s
 
 
@@ -70,7 +70,7 @@ def measure_flips(args):
             phase = random.randrange(1000)
             process, window = start_at_millisecond(s, phase)
             time.sleep(1.0)
-            flips = s.flips(args.seconds)
+            flips = clock.flips(args.seconds)
             check(len(flips) >= args.seconds - 2, f"only {len(flips)} flips")
             these = [f[1] for f in flips]
             seen += these
@@ -81,7 +81,7 @@ def measure_flips(args):
             print(f"start {start + 1} at {phase} ms: {len(flips)} flips, seen median "
                   f"{statistics.median(these):.1f} ms, max {max(these):.1f} ms, steps other than "
                   f"1 s: {bad}; load {load()}", flush=True)
-            s.close_with(process, window, ["Escape"])
+            clock.close_with(process, window, ["Escape"])
     print(f"all {len(seen)} flips: median {statistics.median(seen):.1f} ms, 99th percentile "
           f"{percentile(seen, 0.99):.1f} ms, max {max(seen):.1f} ms after the start of the second; "
           f"medians of the starts {min(medians):.1f}-{max(medians):.1f} ms; seconds skipped or "
@@ -101,12 +101,12 @@ def measure_jump(args):
                        "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
     try:
         with session(args) as s:
-            process, window = s.start_clock()
+            process, window = clock.start()
             time.sleep(1.0)
             records = []
 
             def probe():
-                records.extend(s.flips(16))
+                records.extend(clock.flips(16))
 
             watcher = threading.Thread(target=probe)
             watcher.start()
@@ -118,7 +118,7 @@ def measure_jump(args):
             watcher.join()
             for text, seen_ms, before, screen in records:
                 print(f"  {text} seen {seen_ms:6.1f} ms into its second")
-            s.close_with(process, window, ["Escape"])
+            clock.close_with(process, window, ["Escape"])
     finally:
         os.environ.clear()
         os.environ.update(saved)
@@ -144,8 +144,8 @@ def measure_cpu(args):
     minimal = tool(args.build, "minimal_clock")
     with session(args) as s:
         if args.shell:
-            s.start_tool("fake_shell")
-        clock, window = s.start_clock()
+            clock.start_tool("fake_shell")
+        clock, window = clock.start()
         others = [s.start(minimal), s.start(minimal, "keyed")]
         if args.beside:
             folder = tempfile.mkdtemp(prefix="clock-beside-")
@@ -161,7 +161,7 @@ def measure_cpu(args):
               f"{used[1]:.3f} s (ratio {used[0] / max(used[1], 0.01):.2f}), minimal colour-keyed "
               f"{used[2]:.3f} s (ratio {used[0] / max(used[2], 0.01):.2f}){beside}; "
               f"load {load()}")
-        s.close_with(clock, window, ["Escape"])
+        clock.close_with(clock, window, ["Escape"])
         for other in others:
             other.kill()
         if args.beside:

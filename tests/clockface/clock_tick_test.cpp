@@ -227,7 +227,7 @@ TEST(ClockTick, CrossingAnEndOfTheRangeAtMidnight) {
 TEST(ClockTick, TheCacheHoldsWhatTheLabelGivesBack) {
     // A label that stores a shortened copy: the tick must cache the read-back text and so
     // write the label again on the next tick, since its own text differs from the cache.
-    struct ClippingLabel final : TextLabel {
+    struct ClippingLabel final : TickLabel {
         Text shown;
         int writes = 0;
         void setText(std::string_view text) override {

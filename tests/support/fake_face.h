@@ -25,7 +25,7 @@ public:
     }
 };
 
-class FakeLabel final : public TextLabel {
+class FakeLabel final : public TickLabel {
 public:
     FakeLabel() = default;
     explicit FakeLabel(std::string_view initialText) : shown(initialText) {}
