@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import time
 
-from .session import run, wait_until
+from .session import move_pointer, run, wait_until
 
 # Where the build puts the helper programs that the cases run beside clock.exe.
 TOOLS = {
@@ -88,7 +88,8 @@ class ClockUnderTest:
         """Closes the clock as a user would: the keys on the focused clock, or after a click
         at `click_at` (on the rule, say). Gives its exit code, or None if it did not end."""
         if click_at:
-            run(["xdotool", "mousemove", "--sync", str(click_at[0]), str(click_at[1]), "click", "1"])
+            move_pointer(*click_at)
+            run(["xdotool", "click", "1"])
         else:
             run(["xdotool", "windowfocus", "--sync", window])
         time.sleep(0.2)  # Wine takes the focus change in after the X server reports it
