@@ -9,6 +9,7 @@ namespace deskclock {
 
 namespace {
 constexpr int kTickPeriodMs = 1000;
+constexpr Color kRuleColour = 0xFFFFFF;  // white
 // How far after the start of a second the tick is placed. Small, so the new second shows at
 // once; not 0, so the timer never fires on the boundary itself and reads the old second.
 constexpr int kTickMarginMs = 2;
@@ -42,14 +43,16 @@ int ClockApp::run() {
 // key is set only once the background is the see-through colour.
 void ClockApp::onClockWindowCreated() {
     loadSettings(settings_);
-    placement_.place();
-    placement_.attach();
-    const DateTime shown = window_.tick();
-    window_.startTick(kTickPeriodMs, [this] { tickOnTheSecond(); });
+    face_.place();
+    face_.attach();
+    const DateTime shown = face_.tick();
+    face_.startTick(kTickPeriodMs, [this] { tickOnTheSecond(); });
     placeNextTick(shown);
-    // Background 808080, its colour key, the time, weekday, date and lunar colours, the rule.
-    window_.applyColours(FaceColours{settings_.timeColor, settings_.weekColor, settings_.yearColor,
+    face_.setBackground(kSeeThroughColor);
+    face_.setColourKey(kSeeThroughColor);
+    face_.setTextColours(FaceColours{settings_.timeColor, settings_.weekColor, settings_.yearColor,
                                      settings_.lunarColor});
+    face_.setRuleColour(kRuleColour);
     configured_ = true;
 }
 
@@ -102,13 +105,13 @@ void ClockApp::onTimeChanged() { tickOnTheSecond(); }
 // (under 20 ms on Windows' default 15.6 ms tick; a few ms under Wine), also after start, a
 // change of the system time, or resume.
 void ClockApp::tickOnTheSecond() {
-    placeNextTick(window_.tick());
+    placeNextTick(face_.tick());
     placement_.followShell();  // the shell's moves, at most one tick late
 }
 
 // From the shown second and a reading taken now: the labels' repaint lies between the two.
 void ClockApp::placeNextTick(const DateTime& shown) {
-    window_.armNextTick(millisecondsToNextTick(shown, clock_.now(), kTickMarginMs));
+    face_.armNextTick(millisecondsToNextTick(shown, clock_.now(), kTickMarginMs));
 }
 
 void ClockApp::releaseCachedTexts() {

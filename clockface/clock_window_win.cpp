@@ -38,7 +38,6 @@ constexpr int kDateFontHeight = 19;
 constexpr int kLunarFontHeight = 16;
 constexpr int kSpareFontHeight = 24;
 // The rule between the rows: a white line, whatever the settings.
-constexpr COLORREF kSeparatorColor = RGB(255, 255, 255);
 
 tk::Bounds scaledBounds(const Rect& place, int dpi) {
     const Rect r = scaledRect(place, dpi);
@@ -144,10 +143,7 @@ void ClockWindow::layOut(int dpi, Point topLeft) {
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-void ClockWindow::place(std::string_view pos) {
-    recordStep("place");
-    applyPlacement(form, pos, dpi_);
-}
+void ClockWindow::place(std::string_view pos) { applyPlacement(form, pos, dpi_); }
 
 Point ClockWindow::topLeft() const {
     RECT r{};
@@ -159,47 +155,32 @@ void ClockWindow::moveTo(Point topLeft) {
     form.setBounds(tk::Bounds{topLeft.x, topLeft.y, form.width(), form.height()});
 }
 
-bool ClockWindow::attachToDesktop() {
-    recordStep("attach");
-    return deskclock::attachToDesktop(form.handle());
-}
+bool ClockWindow::attachToDesktop() { return deskclock::attachToDesktop(form.handle()); }
 
-DateTime ClockWindow::tick() {
-    recordStep("tick");
-    return tick_.onTick();
-}
+DateTime ClockWindow::tick() { return tick_.onTick(); }
 
 void ClockWindow::startTick(int periodMs, std::function<void()> onTimerEvent) {
-    recordStep("timer period", periodMs);
     onTimerEvent_ = std::move(onTimerEvent);
     tickTimer.setPeriod(periodMs);
 }
 
-void ClockWindow::armNextTick(int delayMs) {
-    recordStep("next tick", delayMs);
-    tickTimer.armOnce(delayMs);
+void ClockWindow::armNextTick(int delayMs) { tickTimer.armOnce(delayMs); }
+
+void ClockWindow::setBackground(Color colour) { form.setBackgroundColor(toColorRef(colour)); }
+
+void ClockWindow::setColourKey(Color colour) {
+    setWindowTransparency(form.handle(), toColorRef(colour), 0, LWA_COLORKEY);
 }
 
-void ClockWindow::applyColours(const FaceColours& colours) {
-    recordStep("background", static_cast<long>(kSeeThroughColor));
-    form.setBackgroundColor(kSeeThroughColor);
-    recordStep("colour key", static_cast<long>(kSeeThroughColor));
-    setWindowTransparency(form.handle(), kSeeThroughColor, 0, LWA_COLORKEY);
-    struct Coloured {
-        const char* step;
-        tk::TransparentLabel& label;
-        Color colour;
-    };
-    const Coloured labels[] = {{"time colour", timeLabel, colours.time},
-                               {"weekday colour", weekdayLabel, colours.weekday},
-                               {"date colour", dateLabel, colours.date},
-                               {"lunar colour", lunarLabel, colours.lunar}};
-    for (const Coloured& c : labels) {
-        recordStep(c.step, static_cast<long>(c.colour));
-        c.label.setTextColor(toColorRef(c.colour));
-    }
-    recordStep("rule colour", static_cast<long>(kSeparatorColor));
-    separatorLine.setBackgroundColor(kSeparatorColor);
+void ClockWindow::setTextColours(const FaceColours& colours) {
+    timeLabel.setTextColor(toColorRef(colours.time));
+    weekdayLabel.setTextColor(toColorRef(colours.weekday));
+    dateLabel.setTextColor(toColorRef(colours.date));
+    lunarLabel.setTextColor(toColorRef(colours.lunar));
+}
+
+void ClockWindow::setRuleColour(Color colour) {
+    separatorLine.setBackgroundColor(toColorRef(colour));
 }
 
 void ClockWindow::setMessageObserver(tk::Form::MessageObserver observer) {

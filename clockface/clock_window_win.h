@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "clockface/clock_face.h"
 #include "clockface/clock_tick.h"
 #include "clockface/geometry.h"
 #include "clockface/placement.h"
@@ -32,14 +33,6 @@ class LunarCalendarBox final : public tk::Window {
 public:
     bool create(HWND parent, const tk::Bounds& bounds);
     LunarCalendar calendar;
-};
-
-// The text colours of the four labels, from the settings.
-struct FaceColours {
-    Color time;
-    Color weekday;
-    Color date;
-    Color lunar;
 };
 
 class ClockWindow {
@@ -79,10 +72,12 @@ public:
     // Arms tickTimer's next event once, `delayMs` from now; the period goes on after it.
     void armNextTick(int delayMs);
 
-    // The finished look: the see-through background and its colour key, the four labels'
-    // text colours, the white rule. In this order: the key only once the background is the
-    // see-through colour.
-    void applyColours(const FaceColours& colours);
+    // The look: the form's background and the colour that is see-through, the four labels'
+    // text colours, the rule's colour.
+    void setBackground(Color colour);
+    void setColourKey(Color colour);
+    void setTextColours(const FaceColours& colours);
+    void setRuleColour(Color colour);
 
     // Sees every message of the form first (system notices the program follows).
     void setMessageObserver(tk::Form::MessageObserver observer);
@@ -92,17 +87,31 @@ public:
     // Empties the texts the tick keeps for the whole run.
     void releaseCachedTexts();
 
-private:
-    friend class ClockWindowAccess;  // tests only (tests/support/clock_window_access.h)
+    // The components as built, for looking at them (the Win32 tests do): the program changes
+    // them only through the routines above.
+    struct Components {
+        tk::Form& form;
+        tk::TransparentLabel& timeLabel;
+        tk::TransparentLabel& weekdayLabel;
+        tk::PlainLabel& separatorLine;
+        tk::TransparentLabel& dateLabel;
+        tk::TransparentLabel& lunarLabel;
+        tk::PeriodicTimer& tickTimer;
+        LunarCalendarBox& lunarCalendar;
+        tk::TransparentLabel& spareLabel;
+        tk::ToolTip& almanacTip;
+        ClockTick& tick;
+    };
+    Components components() {
+        return {form,      timeLabel,     weekdayLabel, separatorLine, dateLabel, lunarLabel,
+                tickTimer, lunarCalendar, spareLabel,   almanacTip,    tick_};
+    }
 
+private:
     bool createComponents(HWND form);
     // The day's almanac as a tooltip over the texts and the rule; the clock runs on without.
     void attachAlmanacTip(HWND form);
     void scaleFonts();
-    // Tells the test's step recorder, if any, what the window was just asked to do.
-    void recordStep(std::string_view step, long value = 0) const {
-        if (stepRecorder_) stepRecorder_(step, value);
-    }
 
     tk::Form form;
     tk::TransparentLabel timeLabel;
@@ -118,7 +127,6 @@ private:
 
     int dpi_ = kBaseDpi;
     std::function<void()> onTimerEvent_;
-    std::function<void(std::string_view, long)> stepRecorder_;
 
     // The labels as the tick writes them.
     TickLabelAdapter timeTickLabel_{timeLabel};
