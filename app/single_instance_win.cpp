@@ -13,8 +13,9 @@ namespace {
 constexpr wchar_t kFolderProperty[] = L"deskclock.folder";
 // How long a running clock of the folder has to end after it was asked to close. A live clock
 // waits only in its message loop, so it handles WM_CLOSE at once and ends within milliseconds
-// (about 60 ms under Wine on a loaded machine, most of it Wine's process exit); a drag in
-// progress does not delay it, since the system's move loop dispatches the request too. One
+// (under Wine on a loaded machine it had ended at most 0.16 s after the second start began,
+// start-up of the new clock included: tools/measure_second_start.py); a drag in progress does
+// not delay it, since the system's move loop dispatches the request too. One
 // that still has its window after a second is hung or stopped: it would never end by itself,
 // and the user would see two clocks, so it is ended. Short enough that the old clock stays
 // only a moment over the new one, which is already on the screen by then.

@@ -69,26 +69,4 @@ Color parseColorText(std::string_view text) {
     return red + green * 0x100 + blue * 0x10000;
 }
 
-LeadBytes gbkLeadBytes() {
-    LeadBytes leadBytes;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        leadBytes[byte] = isGbkLeadByte(static_cast<unsigned char>(byte));
-    }
-    return leadBytes;
-}
-
-Text directoryOfPath(std::string_view path, const LeadBytes& leadBytes) {
-    std::size_t lastBackslash = std::string_view::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (leadBytes[byte] && i + 1 < path.size()) {
-            ++i;
-        } else if (byte == '\\') {
-            lastBackslash = i;
-        }
-    }
-    if (lastBackslash == std::string_view::npos) return Text{};
-    return Text(path.substr(0, lastBackslash));
-}
-
 }  // namespace deskclock

@@ -91,6 +91,11 @@ def tool(build, name):
     return os.path.join(build, TOOLS[name])
 
 
+def windows_path(path):
+    """The name Wine gives a Unix path (winepath -w), for arguments of Windows programs."""
+    return run(["winepath", "-w", path]).stdout.strip()
+
+
 def restart_wine():
     """Starts the prefix's Wine server afresh on the current display: Wine's desktop takes the
     screen size of the display it starts on. Its service processes start here with their

@@ -11,7 +11,7 @@ from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
                      WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
                      rule_point, window_origin)
-from .session import Failure, Session, check, run, tool, wait_until
+from .session import Failure, Session, check, run, tool, wait_until, windows_path
 
 
 def times_around(now, before, after):
@@ -167,10 +167,6 @@ def close_during_drag(build):
                                    click_at=rule_point(window_origin(s.probe()))) == 0,
                       "Escape did not end the new clock with code 0")
     check(not failures, "; ".join(failures))
-
-
-def windows_path(path):
-    return run(["winepath", "-w", path]).stdout.strip()
 
 
 def replace_running(s, running, exe, what):
