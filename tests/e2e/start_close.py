@@ -283,3 +283,26 @@ def hostile_names(build):
                   "Escape did not end the clock with code 0")
             wait_until(lambda: not s.clock_windows(), 10, "the closed clock is still shown")
     check(not failures, "; ".join(failures))
+
+
+@case()
+def two_starts_at_once(build):
+    """Two clocks started from one folder at the same moment, whichever of them gets to the
+    other first, leave one clock; the other ends with 0."""
+    with Session(build) as s:
+        for _ in range(3):
+            starts = [s.start(s.clock_exe), s.start(s.clock_exe)]
+
+            def settled():
+                running = [p for p in starts if p.poll() is None]
+                return running if len(running) == 1 and len(s.clock_windows()) == 1 else None
+
+            running = wait_until(settled, 20, "not one clock left")[0]
+            time.sleep(1.0)  # a second clock that does not come has no event to wait for
+            check(len(s.clock_windows()) == 1 and running.poll() is None, "not one clock left")
+            ended = starts[0] if running is starts[1] else starts[1]
+            check(ended.returncode == 0, f"the other clock ended with {ended.returncode}")
+            check(s.close_with(running, s.clock_windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(s.probe()))) == 0,
+                  "Escape did not end the clock with code 0")
+            wait_until(lambda: not s.clock_windows(), 10, "the closed clock is still shown")
