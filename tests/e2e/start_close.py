@@ -248,6 +248,7 @@ def frozen_clock(build):
             raise Failure("the frozen clock runs on once it may run again")
         wait_until(lambda: len(s.clock_windows()) == 1, 10, "not one clock on the screen")
         check(third.poll() is None, "the third clock is not the one left")
+        s.save_screenshot("frozen_clock_then_third_start")
         check(s.close_with(third, s.clock_windows()[0], ["Escape"],
                            click_at=rule_point(window_origin(s.probe()))) == 0,
               "Escape did not end the third clock with code 0")
