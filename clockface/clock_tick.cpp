@@ -13,30 +13,13 @@ constexpr std::array<std::string_view, 7> kWeekdayNames{kSunday,   kMonday, kTue
                                                         kThursday, kFriday, kSaturday};
 }  // namespace
 
-namespace {
-// Appends `value` in decimal, at least `width` digits. The tick's numbers are small and never
-// negative; written into one buffer, a text costs no temporaries (the tick runs every second).
-char* appendDecimal(char* out, int value, int width) {
-    char digits[12];
-    int count = 0;
-    unsigned rest = value < 0 ? 0u : static_cast<unsigned>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    while (count < width) digits[count++] = '0';
-    while (count > 0) *out++ = digits[--count];
-    return out;
-}
-}  // namespace
-
 Text timeTextOf(const DateTime& now) {
     char buffer[40];
-    char* end = appendDecimal(buffer, now.hour, 1);
+    char* end = writeDecimal(buffer, now.hour, 1);
     *end++ = ':';
-    end = appendDecimal(end, now.minute, 2);
+    end = writeDecimal(end, now.minute, 2);
     *end++ = ':';
-    end = appendDecimal(end, now.second, 2);
+    end = writeDecimal(end, now.second, 2);
     return Text(buffer, end);
 }
 
@@ -47,11 +30,11 @@ Text weekdayTextOf(int weekday) {
 
 Text dateTextOf(const DateTime& now) {
     char buffer[40];
-    char* end = appendDecimal(buffer, now.year, 1);
+    char* end = writeDecimal(buffer, now.year, 1);
     *end++ = '-';
-    end = appendDecimal(end, now.month, 2);
+    end = writeDecimal(end, now.month, 2);
     *end++ = '-';
-    end = appendDecimal(end, now.day, 2);
+    end = writeDecimal(end, now.day, 2);
     return Text(buffer, end);
 }
 
@@ -87,7 +70,7 @@ DateTime ClockTick::onTick() {
     return shown;
 }
 
-void ClockTick::refreshIfChanged(TextLabel& label, const Text& text, Text& cached) {
+void ClockTick::refreshIfChanged(TickLabel& label, const Text& text, Text& cached) {
     if (compareText(text, cached) == 0) return;
     label.setText(text);
     cached = label.text();

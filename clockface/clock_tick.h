@@ -11,9 +11,9 @@ namespace deskclock {
 
 // What the tick needs of a text label. setText keeps its own copy and refreshes the label
 // on every call, changed or not; text() gives back the last text set.
-class TextLabel {
+class TickLabel {
 public:
-    virtual ~TextLabel() = default;
+    virtual ~TickLabel() = default;
     virtual void setText(std::string_view text) = 0;
     virtual Text text() const = 0;
 };
@@ -45,21 +45,23 @@ Text formatDateText(ClockSource& clock);
 int millisecondsToNextTick(const DateTime& shown, const DateTime& now, int marginMs);
 
 struct ClockLabels {
-    TextLabel& time;
-    TextLabel& weekday;
-    TextLabel& date;
-    TextLabel& lunar;
+    TickLabel& time;
+    TickLabel& weekday;
+    TickLabel& date;
+    TickLabel& lunar;
 };
 
 class ClockTick {
 public:
-    // The lunar cache starts as what the lunar label shows (the layout's text). Outside the
-    // calendar's range the box's text is empty, and an empty cache would leave the layout's
-    // placeholder date on screen as if it were today's; inside the range the box's text
-    // differs from the placeholder, so the first tick writes it as before.
-    ClockTick(ClockSource& clock, ClockLabels labels, LunarCalendar& lunarCalendar)
+    // `lunarTextOnScreen` is what the lunar label shows before the first tick (the layout's
+    // placeholder): the lunar cache starts as it. Outside the calendar's range the box's text
+    // is empty, and an empty cache would leave the placeholder date on screen as if it were
+    // today's; inside the range the box's text differs from the placeholder, so the first
+    // tick writes it as before.
+    ClockTick(ClockSource& clock, ClockLabels labels, LunarCalendar& lunarCalendar,
+              std::string_view lunarTextOnScreen)
         : clock_(clock), labels_(labels), lunarCalendar_(lunarCalendar) {
-        cache_.lastLunarText = labels_.lunar.text();
+        cache_.lastLunarText = Text(lunarTextOnScreen);
     }
 
     // Time on every tick; weekday, date and lunar texts only when they differ from the cache.
@@ -71,7 +73,7 @@ public:
 
 private:
     // Writes `text` to `label` if it differs from `cached`, then caches what the label holds.
-    static void refreshIfChanged(TextLabel& label, const Text& text, Text& cached);
+    static void refreshIfChanged(TickLabel& label, const Text& text, Text& cached);
     void refreshLunar();
 
     ClockSource& clock_;

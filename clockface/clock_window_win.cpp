@@ -1,9 +1,11 @@
 #include "clockface/clock_window_win.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "clockface/desktop_win.h"
 #include "clockface/face_texts.h"
+#include "clockface/lunar/almanac.h"
 #include "clockface/placement.h"
 #include "toolkit/dpi.h"
 #include "toolkit/trace.h"
@@ -68,8 +70,14 @@ ClockWindow::ClockWindow(ClockSource& clock)
       }),
       spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
                  kSpareLabelInitialText),
-      tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
-            lunarCalendar.calendar) {
+      clock_(clock),
+      // Built when the tip opens, for the clock's date then: never on the tick.
+      almanacTip([this] {
+          const DateTime now = clock_.now();
+          return almanacText(GregorianDate{now.year, now.month, now.day});
+      }),
+      tick_(clock, ClockLabels{timeTickLabel_, weekdayTickLabel_, dateTickLabel_, lunarTickLabel_},
+            lunarCalendar.calendar, /*lunarTextOnScreen=*/kLunarLabelInitialText) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());
 }
@@ -103,7 +111,21 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
     const Point start = centredStartPlace(screen, size);
     const tk::Bounds bounds{start.x, start.y, size.width, size.height};
     return form.create(
-        bounds, {}, [this](HWND parent) { return createComponents(parent); }, onCreated);
+        bounds, {},
+        [this](HWND parent) {
+            if (!createComponents(parent)) return false;
+            attachAlmanacTip(parent);
+            return true;
+        },
+        onCreated);
+}
+
+void ClockWindow::attachAlmanacTip(HWND parent) {
+    if (!almanacTip.create(parent)) return;  // traced by the toolkit
+    for (const tk::Window* tool : std::initializer_list<const tk::Window*>{
+             &timeLabel, &weekdayLabel, &separatorLine, &dateLabel, &lunarLabel}) {
+        almanacTip.addTool(tool->handle());
+    }
 }
 
 void ClockWindow::layOut(int dpi, Point topLeft) {

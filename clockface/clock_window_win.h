@@ -10,15 +10,16 @@
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/periodic_timer.h"
+#include "toolkit/tool_tip.h"
 
 namespace deskclock {
 
 inline COLORREF toColorRef(Color color) { return static_cast<COLORREF>(color); }
 
 // A transparent label as the tick sees it.
-class LabelText final : public TextLabel {
+class TickLabelAdapter final : public TickLabel {
 public:
-    explicit LabelText(tk::TransparentLabel& label) : label_(label) {}
+    explicit TickLabelAdapter(tk::TransparentLabel& label) : label_(label) {}
     void setText(std::string_view text) override { label_.setText(text); }
     Text text() const override { return label_.text(); }
 
@@ -92,6 +93,8 @@ private:
     friend class ClockWindowAccess;  // tests only (tests/support/clock_window_access.h)
 
     bool createComponents(HWND form);
+    // The day's almanac as a tooltip over the texts and the rule; the clock runs on without.
+    void attachAlmanacTip(HWND form);
     void scaleFonts();
     // Tells the test's step recorder, if any, what the window was just asked to do.
     void recordStep(std::string_view step, long value = 0) const {
@@ -107,15 +110,18 @@ private:
     tk::PeriodicTimer tickTimer;
     LunarCalendarBox lunarCalendar;
     tk::TransparentLabel spareLabel;
+    ClockSource& clock_;
+    tk::ToolTip almanacTip;
 
     int dpi_ = kBaseDpi;
     std::function<void()> onTimerEvent_;
     std::function<void(std::string_view, long)> stepRecorder_;
 
-    LabelText timeText_{timeLabel};
-    LabelText weekdayText_{weekdayLabel};
-    LabelText dateText_{dateLabel};
-    LabelText lunarText_{lunarLabel};
+    // The labels as the tick writes them.
+    TickLabelAdapter timeTickLabel_{timeLabel};
+    TickLabelAdapter weekdayTickLabel_{weekdayLabel};
+    TickLabelAdapter dateTickLabel_{dateLabel};
+    TickLabelAdapter lunarTickLabel_{lunarLabel};
     ClockTick tick_;
 };
 

@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include "toolkit/trace.h"
+
 namespace tk {
 
 namespace {
@@ -62,6 +64,10 @@ COLORREF Form::backgroundColor() const {
 void Form::setBackgroundColor(COLORREF color) {
     background_ = color;
     backgroundBrush_.reset(CreateSolidBrush(color));
+    if (!backgroundBrush_) {
+        // Out of GDI objects: the background is then filled in the system's button face.
+        traceFailure(L"tk: the form's background brush cannot be made", GetLastError());
+    }
     // The whole client area, and every child drawn over it again. Before the window exists
     // there is nothing to redraw (a null window would mean the whole desktop).
     if (!exists()) return;

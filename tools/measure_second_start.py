@@ -19,25 +19,26 @@ import statistics
 import subprocess
 import time
 
-from tests.e2e.session import Session, check, run, tool, wait_until, windows_path
+from tests.e2e.clock import ClockUnderTest
+from tests.e2e.session import Session, check, run, wait_until, windows_path
 
 SITUATIONS = ("plain", "frozen", "squatted")
 
 
-def one_run(s, exe, situation):
+def one_run(s, clock, exe, situation):
     """Seconds to the new window, and to the old process's end (None where not waited for)."""
     squatter = None
     if situation == "squatted":
         squatter = subprocess.Popen(
-            ["wine", tool(s.build, "clock_probe"), "squat", "mutex", windows_path(s.folder)],
+            ["wine", clock.tool("clock_probe"), "squat", "mutex", windows_path(clock.folder)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         check(squatter.stdout.readline().strip() == "squatting=1", "no squatter")
-    shutil.copy(exe, s.clock_exe)
-    running, _ = s.start_clock()
+    shutil.copy(exe, clock.exe)
+    running, _ = clock.start()
     if situation == "frozen":
         os.kill(running.pid, signal.SIGSTOP)
     started = time.monotonic()
-    second = s.start(s.clock_exe)
+    second = s.start(clock.exe)
     # By the process (Wine sets _NET_WM_PID): a closed client's window ids are handed out again.
     wait_until(lambda: run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(second.pid),
                             "--class", "clock.exe"]).stdout.split(),
@@ -56,7 +57,7 @@ def one_run(s, exe, situation):
     if squatter:
         squatter.stdin.close()
         squatter.wait(timeout=10)
-    wait_until(lambda: not s.clock_windows(), 20, "a clock is still shown")
+    wait_until(lambda: not clock.windows(), 20, "a clock is still shown")
     return shown, ended
 
 
@@ -76,11 +77,12 @@ def main():
     if args.exe:
         exes["--exe"] = os.path.abspath(args.exe)
     figures = {(name, situation): ([], []) for name in exes for situation in SITUATIONS}
-    with Session(args.build, screen=(800, 600), display="measure") as s:
+    with Session(screen=(800, 600), display="measure") as s, \
+            ClockUnderTest(s, args.build) as clock:
         for _ in range(args.runs):
             for situation in SITUATIONS:
                 for name, exe in exes.items():
-                    shown, ended = one_run(s, exe, situation)
+                    shown, ended = one_run(s, clock, exe, situation)
                     figures[name, situation][0].append(shown)
                     if ended is not None:
                         figures[name, situation][1].append(ended)

@@ -18,13 +18,15 @@
 #include "clockface/face_texts.h"
 #include "clockface/system_clock_win.h"
 #include "tests/support/clock_window_access.h"
+#include "tests/support/fake_face.h"
 #include "tests/support/stand_in_shell_win.h"
 #include "tests/support/win_harness.h"
 
 namespace deskclock {
 namespace {
 
-// Whether the clock has its finished look: what the created handler's steps 6 to 9 set.
+// Whether the clock has its finished look: the see-through background and its colour key,
+// the four text colours and the white rule, all set at the end of the created handler.
 bool lookIsFinished(ClockApp& app) {
     ClockWindow& window = app.window();
     const ClockWindowAccess parts(window);
@@ -140,17 +142,16 @@ TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
     EXPECT_EQ(parts.tick().cache().lastDateText, dateTextOf(clock.now()));
 }
 
-class FixedClock final : public ClockSource {
-public:
-    DateTime current{2024, 3, 9, 9, 5, 7, 7, 7};  // a Saturday, 7 ms into the second
-    DateTime now() override { return current; }
-};
+// A Saturday, 7 ms into the second.
+testing::FakeClock aSaturdayMorning() {
+    return testing::FakeClock{DateTime{2024, 3, 9, 9, 5, 7, 7, 7}};
+}
 
 // The created handler's steps, in their order, as the window is asked to take them: a step
 // moved, dropped or added fails here. The colours are those just loaded from the settings.
 TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
     tk::testing::dropPendingQuit();
-    FixedClock clock;
+    testing::FakeClock clock = aSaturdayMorning();
     ClockApp app{clock};
     const ClockWindowAccess parts(app.window());
     using Step = std::pair<std::string, long>;
@@ -190,7 +191,7 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
         tk::testing::dropPendingQuit();
         std::optional<testing::StandInShell> shell;
         if (withShell) shell.emplace().iconViewInProgman();
-        FixedClock clock;
+        testing::FakeClock clock = aSaturdayMorning();
         ClockApp app{clock};
         std::optional<std::vector<Text>> shown;
         {

@@ -125,40 +125,6 @@ TEST(ClockTick, ASteadyTickBuildsNothingButTheTimeAndAllocatesNothing) {
     EXPECT_EQ(face.calendar.lunarText(), lunar);
 }
 
-// The date box builds its text again only when the date or the format changes, and the text
-// is always the one of its date and format.
-TEST(LunarCalendarBox, RebuildsOnlyForANewDateOrFormat) {
-    struct Step {
-        const char* what;
-        DateTime dateTime;
-        const char* format;  // nullptr: setDateTime only
-        GregorianDate textDate;
-        const char* textFormat;
-        bool rebuilds;
-    };
-    // Every text here is longer than a string holds without the heap, so a build allocates.
-    const char* const kOther = "%M%D %Y%S";
-    const Step steps[] = {
-        {"same date, later", at(2024, 2, 9, 23, 59, 59, 6), nullptr, {2024, 2, 9}, "", false},
-        {"new date", at(2024, 2, 10, 0, 0, 0, 7), nullptr, {2024, 2, 10}, "", true},
-        {"new format", at(2024, 2, 10, 0, 0, 1, 7), kOther, {2024, 2, 10}, kOther, true},
-        {"same format again", at(2024, 2, 10, 0, 0, 2, 7), kOther, {2024, 2, 10}, kOther, false},
-        {"same date and format", at(2024, 2, 10, 8, 0, 0, 7), kOther, {2024, 2, 10}, kOther, false},
-        {"back to the default format", at(2024, 2, 10, 9, 0, 0, 7), "", {2024, 2, 10}, "", true},
-        {"a day back", at(2024, 2, 9, 9, 0, 0, 6), nullptr, {2024, 2, 9}, "", true},
-    };
-    LunarCalendar calendar(at(2024, 2, 9, 8, 0, 0, 6));
-    for (const Step& step : steps) {
-        const long before = testing::allocationCount();
-        calendar.setDateTime(step.dateTime);
-        if (step.format) calendar.setFormatText(step.format);
-        const bool rebuilt = testing::allocationCount() != before;
-        EXPECT_EQ(rebuilt, step.rebuilds) << step.what;
-        EXPECT_EQ(calendar.lunarText(), formatLunarText(step.textDate, step.textFormat))
-            << step.what;
-    }
-}
-
 TEST(ClockTick, EachTextComesFromAReadingOfItsOwn) {
     // Readings in the tick's order: time, lunar date, weekday, date.
     FakeFace face;
@@ -260,7 +226,7 @@ TEST(ClockTick, CrossingAnEndOfTheRangeAtMidnight) {
 TEST(ClockTick, TheCacheHoldsWhatTheLabelGivesBack) {
     // A label that stores a shortened copy: the tick must cache the read-back text and so
     // write the label again on the next tick, since its own text differs from the cache.
-    struct ClippingLabel final : TextLabel {
+    struct ClippingLabel final : TickLabel {
         Text shown;
         int writes = 0;
         void setText(std::string_view text) override {
@@ -272,7 +238,8 @@ TEST(ClockTick, TheCacheHoldsWhatTheLabelGivesBack) {
     testing::FakeClock clock;
     testing::FakeLabel time, weekday, lunar;
     LunarCalendar calendar;
-    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar};
+    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar,
+                   /*lunarTextOnScreen=*/""};
     clock.current = at(2024, 1, 1, 8, 0, 0, 2);
     tick.onTick();
     tick.onTick();

@@ -7,11 +7,12 @@ import signal
 import subprocess
 import time
 
+from .clock import ClockUnderTest
 from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
                      WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
                      rule_point, window_origin)
-from .session import Failure, Session, check, run, tool, wait_until, windows_path
+from .session import Failure, Session, check, run, wait_until, windows_path
 
 
 def times_around(now, before, after):
@@ -22,10 +23,10 @@ def times_around(now, before, after):
 @case(labels=("codepage",))
 def first_second(build):
     """In the first second the clock shows the current texts, never the creation texts."""
-    with Session(build) as s:
-        process, window = s.start_clock()
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
         now = datetime.datetime.now()
-        info = s.probe()
+        info = clock.probe()
         shown = label_text(info, TIME_LABEL)
         check(shown in times_around(now, 2, 2), f"time label shows {shown!r}, expected about {now:%H:%M:%S}")
         check(label_text(info, WEEKDAY_LABEL) == WEEKDAYS[now.weekday()], "wrong weekday")
@@ -50,29 +51,29 @@ def first_second(build):
               or now.hour == 23,
               "the date on screen was redrawn differently within the day")
         s.save_screenshot("first_second")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
 
 
 @case()
 def escape_with_modifiers(build):
     """Shift, Ctrl and Alt with Escape leave the clock open; Escape alone closes it with 0."""
-    with Session(build) as s:
-        process, window = s.start_clock()
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
         for keys in (["shift+Escape"], ["ctrl+Escape"], ["alt+Escape"], ["Return"], ["F1"]):
             run(["xdotool", "windowfocus", "--sync", window])
             run(["xdotool", "key", *keys])
             time.sleep(0.7)  # a close that does not come has no event to wait for
             check(process.poll() is None, f"{keys[0]} closed the clock")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
 
 
 @case()
 def no_system_menu(build):
     """Alt+Space then N (Minimize), as a user would try: no menu, the clock stays and keeps
     ticking on the screen; Alt+F4 closes it with exit code 0."""
-    with Session(build) as s:
-        process, window = s.start_clock()
-        origin = window_origin(s.probe())
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
+        origin = window_origin(clock.probe())
         rule = rule_point(origin)
         run(["xdotool", "mousemove", "--sync", str(rule[0]), str(rule[1]), "click", "1"])
         # No menu and no minimising have no event to wait for: the keys are given time.
@@ -82,7 +83,7 @@ def no_system_menu(build):
         run(["xdotool", "key", "n"])
         time.sleep(0.5)
         check(process.poll() is None, "the clock ended")
-        info = s.probe()
+        info = clock.probe()
         check(info.get("visible") == "1" and window_origin(info) == origin, "the clock moved or went")
         check(int(info["style"], 16) & 0x20000000 == 0, "the clock is minimised")  # WS_MINIMIZE
         first = label_pixels(s.screenshot(), origin, TIME_LABEL)
@@ -92,7 +93,7 @@ def no_system_menu(build):
             return WHITE in now and now != first
 
         wait_until(lambda: s.screenshot_when(ticked), 1.2, "the time on screen stands still")
-        check(s.close_with(process, window, ["alt+F4"], click_at=rule) == 0,
+        check(clock.close_with(process, window, ["alt+F4"], click_at=rule) == 0,
               "Alt+F4 did not end it with code 0")
 
 
@@ -100,32 +101,32 @@ def no_system_menu(build):
 def second_start(build):
     """A second start from the same folder replaces the running clock, which ends with exit
     code 0; the new one reads config.ini afresh. A clock from another folder runs beside it."""
-    with Session(build) as s:
-        s.write_config("[config]\npos=1\n")
-        first, _ = s.start_clock()
-        check(window_origin(s.probe()) == TOP, "the first clock is not at the top")
-        s.write_config("[config]\npos=2\n")
-        second = s.start(s.clock_exe)
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        clock.write_config("[config]\npos=1\n")
+        first, _ = clock.start()
+        check(window_origin(clock.probe()) == TOP, "the first clock is not at the top")
+        clock.write_config("[config]\npos=2\n")
+        second = s.start(clock.exe)
         try:
             code = first.wait(timeout=20)
         except subprocess.TimeoutExpired:
             raise Failure("the running clock did not end when started again")
         check(code == 0, f"the replaced clock ended with {code}")
-        wait_until(lambda: s.probe().get("rect", "").startswith("%d,%d," % CORNER), 20,
+        wait_until(lambda: clock.probe().get("rect", "").startswith("%d,%d," % CORNER), 20,
                    "the new clock did not open in the corner that the edited config.ini gives")
-        check(len(s.clock_windows()) == 1, "more than one clock on the screen")
-        other = os.path.join(s.folder, "other")
+        check(len(clock.windows()) == 1, "more than one clock on the screen")
+        other = os.path.join(clock.folder, "other")
         os.makedirs(other)
-        shutil.copy(s.clock_exe, other)
+        shutil.copy(clock.exe, other)
         third = s.start(os.path.join(other, "clock.exe"))  # no config.ini: centred
-        wait_until(lambda: len(s.clock_windows()) == 2, 20,
+        wait_until(lambda: len(clock.windows()) == 2, 20,
                    "a clock from another folder did not open beside the running one")
         time.sleep(1.0)  # a close that does not come has no event to wait for
         check(second.poll() is None, "the clock of the other folder closed this one")
-        windows = s.clock_windows()
-        check(s.close_with(third, windows[0], ["Escape"], click_at=rule_point(CENTRE)) == 0,
+        windows = clock.windows()
+        check(clock.close_with(third, windows[0], ["Escape"], click_at=rule_point(CENTRE)) == 0,
               "Escape did not end the centred clock with code 0")
-        check(s.close_with(second, windows[0], ["Escape"], click_at=rule_point(CORNER)) == 0,
+        check(clock.close_with(second, windows[0], ["Escape"], click_at=rule_point(CORNER)) == 0,
               "Escape did not end the corner clock with code 0")
 
 
@@ -135,18 +136,18 @@ def close_during_drag(build):
     second start from the same folder), the clock ends with exit code 0 once the button is let
     go, and no process is left; after the second start one clock runs."""
     failures = []
-    with Session(build) as s:
+    with Session() as s, ClockUnderTest(s, build) as clock:
         for way in ("alt+F4", "WM_CLOSE", "second start"):
-            process, window = s.start_clock()
-            drag(*rule_point(window_origin(s.probe())), dx=30, dy=20, release=False)
+            process, window = clock.start()
+            drag(*rule_point(window_origin(clock.probe())), dx=30, dy=20, release=False)
             if way == "alt+F4":
                 run(["xdotool", "key", "alt+F4"])
             elif way == "WM_CLOSE":
-                s.probe_tool("close")
+                clock.probe_tool("close")
             else:
-                replacement = s.start(s.clock_exe)
+                replacement = s.start(clock.exe)
             try:
-                wait_until(lambda: window not in s.clock_windows(), 15,
+                wait_until(lambda: window not in clock.windows(), 15,
                            "the window stayed while the button was held")
             finally:
                 run(["xdotool", "mouseup", "1"])
@@ -159,17 +160,17 @@ def close_during_drag(build):
                 process.kill()
                 process.wait()
             if way == "second start":
-                wait_until(lambda: len(s.clock_windows()) == 1, 15, "the new clock did not open")
+                wait_until(lambda: len(clock.windows()) == 1, 15, "the new clock did not open")
                 time.sleep(1.0)  # a second clock that does not come has no event to wait for
-                windows = s.clock_windows()
+                windows = clock.windows()
                 check(len(windows) == 1, f"{len(windows)} clocks run after the second start")
-                check(s.close_with(replacement, windows[0], ["Escape"],
-                                   click_at=rule_point(window_origin(s.probe()))) == 0,
+                check(clock.close_with(replacement, windows[0], ["Escape"],
+                                   click_at=rule_point(window_origin(clock.probe()))) == 0,
                       "Escape did not end the new clock with code 0")
     check(not failures, "; ".join(failures))
 
 
-def replace_running(s, running, exe, what):
+def replace_running(s, clock, running, exe, what):
     """Starts `exe` while the clock `running` runs: the running one must end with 0 and one
     clock be left. Gives the new clock's process and what went wrong (or None)."""
     replacement = s.start(exe)
@@ -178,7 +179,7 @@ def replace_running(s, running, exe, what):
     except subprocess.TimeoutExpired:
         code = "none: it still runs"
     try:
-        wait_until(lambda: len(s.clock_windows()) == 1 and replacement.poll() is None, 15,
+        wait_until(lambda: len(clock.windows()) == 1 and replacement.poll() is None, 15,
                    "not one clock on the screen")
     except Failure as failure:
         return replacement, f"{what}: {failure}"
@@ -191,26 +192,26 @@ def one_clock_per_folder(build):
     letter mapped to it, a symbolic link to it), the clock replaces the running one each time:
     that one ends with 0 and one clock is left."""
     failures = []
-    with Session(build) as s:
+    with Session() as s, ClockUnderTest(s, build) as clock:
         # Before the drive exists: Wine then names the folder by it.
-        short = s.probe_tool("short", windows_path(s.folder)).stdout.strip().split("=", 1)[-1]
-        check(short and short != windows_path(s.folder), "the folder has no short name")
-        link = s.folder + "-link"
-        os.symlink(s.folder, link)
+        short = clock.probe_tool("short", windows_path(clock.folder)).stdout.strip().split("=", 1)[-1]
+        check(short and short != windows_path(clock.folder), "the folder has no short name")
+        link = clock.folder + "-link"
+        os.symlink(clock.folder, link)
         devices = os.path.join(os.environ["WINEPREFIX"], "dosdevices")
         letter = next(c for c in "qrstuvwxy" if not os.path.lexists(os.path.join(devices, c + ":")))
         drive = os.path.join(devices, letter + ":")
-        os.symlink(s.folder, drive)  # what "subst" does, made from the Unix side
+        os.symlink(clock.folder, drive)  # what "subst" does, made from the Unix side
         try:
-            running, _ = s.start_clock()
+            running, _ = clock.start()
             for what, exe in (("by its short name", short + "\\clock.exe"),
                               ("through a mapped drive", letter + ":\\clock.exe"),
                               ("through a symbolic link", os.path.join(link, "clock.exe"))):
-                running, failure = replace_running(s, running, exe, what)
+                running, failure = replace_running(s, clock, running, exe, what)
                 if failure:
                     failures.append(failure)
-            check(s.close_with(running, s.clock_windows()[0], ["Escape"],
-                               click_at=rule_point(window_origin(s.probe()))) == 0,
+            check(clock.close_with(running, clock.windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
                   "Escape did not end the last clock with code 0")
         finally:
             os.remove(drive)
@@ -223,18 +224,18 @@ def frozen_clock(build):
     """A clock of the folder that is frozen (stopped) when the clock is started again is ended,
     with the new one on the screen within 1.5 s; a third start then replaces the second, and
     one clock is left once the frozen process may run again."""
-    with Session(build) as s:
-        frozen, _ = s.start_clock()
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        frozen, _ = clock.start()
         os.kill(frozen.pid, signal.SIGSTOP)
         try:
             started = time.monotonic()
-            second = s.start(s.clock_exe)
+            second = s.start(clock.exe)
             # Wine quirk: the frozen process's X window stays until that process runs again.
-            wait_until(lambda: len(s.clock_windows()) == 2, 15, "no new clock on the screen")
+            wait_until(lambda: len(clock.windows()) == 2, 15, "no new clock on the screen")
             shown = time.monotonic() - started
             check(shown < 1.5, f"the new clock was shown {shown:.1f} s after the start")
             third, failure = None, None
-            third = s.start(s.clock_exe)
+            third = s.start(clock.exe)
             try:
                 code = second.wait(timeout=10)
             except subprocess.TimeoutExpired:
@@ -246,11 +247,11 @@ def frozen_clock(build):
             frozen.wait(timeout=10)
         except subprocess.TimeoutExpired:
             raise Failure("the frozen clock runs on once it may run again")
-        wait_until(lambda: len(s.clock_windows()) == 1, 10, "not one clock on the screen")
+        wait_until(lambda: len(clock.windows()) == 1, 10, "not one clock on the screen")
         check(third.poll() is None, "the third clock is not the one left")
         s.save_screenshot("frozen_clock_then_third_start")
-        check(s.close_with(third, s.clock_windows()[0], ["Escape"],
-                           click_at=rule_point(window_origin(s.probe()))) == 0,
+        check(clock.close_with(third, clock.windows()[0], ["Escape"],
+                           click_at=rule_point(window_origin(clock.probe()))) == 0,
               "Escape did not end the third clock with code 0")
 
 
@@ -260,16 +261,16 @@ def hostile_names(build):
     folder with, and a window of its own marked as the folder's clock: a second start still
     replaces the running clock at once, and the other program is left alone."""
     failures = []
-    with Session(build) as s:
+    with Session() as s, ClockUnderTest(s, build) as clock:
         for kind in ("mutex", "event"):
             squatter = subprocess.Popen(
-                ["wine", tool(s.build, "clock_probe"), "squat", kind, windows_path(s.folder)],
+                ["wine", clock.tool("clock_probe"), "squat", kind, windows_path(clock.folder)],
                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             s.processes.append(squatter)
             check(squatter.stdout.readline().strip() == "squatting=1", f"no {kind} squatter")
-            running, _ = s.start_clock()
+            running, _ = clock.start()
             started = time.monotonic()
-            running, failure = replace_running(s, running, s.clock_exe, f"a {kind} squatter")
+            running, failure = replace_running(s, clock, running, clock.exe, f"a {kind} squatter")
             took = time.monotonic() - started
             if failure:
                 failures.append(failure)
@@ -279,10 +280,10 @@ def hostile_names(build):
                 failures.append(f"the {kind} squatter was ended")
             squatter.stdin.close()
             squatter.wait(timeout=10)
-            check(s.close_with(running, s.clock_windows()[0], ["Escape"],
-                               click_at=rule_point(window_origin(s.probe()))) == 0,
+            check(clock.close_with(running, clock.windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
                   "Escape did not end the clock with code 0")
-            wait_until(lambda: not s.clock_windows(), 10, "the closed clock is still shown")
+            wait_until(lambda: not clock.windows(), 10, "the closed clock is still shown")
     check(not failures, "; ".join(failures))
 
 
@@ -290,20 +291,20 @@ def hostile_names(build):
 def two_starts_at_once(build):
     """Two clocks started from one folder at the same moment, whichever of them gets to the
     other first, leave one clock; the other ends with 0."""
-    with Session(build) as s:
+    with Session() as s, ClockUnderTest(s, build) as clock:
         for _ in range(3):
-            starts = [s.start(s.clock_exe), s.start(s.clock_exe)]
+            starts = [s.start(clock.exe), s.start(clock.exe)]
 
             def settled():
                 running = [p for p in starts if p.poll() is None]
-                return running if len(running) == 1 and len(s.clock_windows()) == 1 else None
+                return running if len(running) == 1 and len(clock.windows()) == 1 else None
 
             running = wait_until(settled, 20, "not one clock left")[0]
             time.sleep(1.0)  # a second clock that does not come has no event to wait for
-            check(len(s.clock_windows()) == 1 and running.poll() is None, "not one clock left")
+            check(len(clock.windows()) == 1 and running.poll() is None, "not one clock left")
             ended = starts[0] if running is starts[1] else starts[1]
             check(ended.returncode == 0, f"the other clock ended with {ended.returncode}")
-            check(s.close_with(running, s.clock_windows()[0], ["Escape"],
-                               click_at=rule_point(window_origin(s.probe()))) == 0,
+            check(clock.close_with(running, clock.windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
                   "Escape did not end the clock with code 0")
-            wait_until(lambda: not s.clock_windows(), 10, "the closed clock is still shown")
+            wait_until(lambda: not clock.windows(), 10, "the closed clock is still shown")

@@ -62,7 +62,7 @@ void removeTree(const std::wstring& folder) {
 }
 
 // A fresh folder in the user's temporary folder, removed with everything in it afterwards.
-class TempFolderTest : public testing::Test {
+class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::wstring temp(MAX_PATH + 1, L'\0');

@@ -24,6 +24,7 @@ public:
     LunarCalendarBox& lunarCalendar() const { return window_.lunarCalendar; }
     tk::TransparentLabel& spareLabel() const { return window_.spareLabel; }
     ClockTick& tick() const { return window_.tick_; }
+    tk::ToolTip& almanacTip() const { return window_.almanacTip; }
 
     // Hears, from now on, each step the window is asked to take, with its value (a period,
     // a colour; 0 where it has none).

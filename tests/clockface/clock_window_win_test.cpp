@@ -1,16 +1,23 @@
 // The clock window as the toolkit builds it: style, owner, place, components, the created
-// handler's moment, and the rule.
+// handler's moment, the rule, and the almanac tip.
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include "clockface/clock_tick.h"
 #include "clockface/clock_window_win.h"
 #include "clockface/face_texts.h"
+#include "clockface/lunar/almanac.h"
 #include "tests/support/clock_window_access.h"
+#include "tests/support/fake_face.h"
 #include "tests/support/win_harness.h"
 
 namespace deskclock {
@@ -20,12 +27,6 @@ using tk::testing::Pixels;
 using tk::testing::pumpFor;
 using tk::testing::pumpUntil;
 using tk::testing::rectInParent;
-
-class FixedClock final : public ClockSource {
-public:
-    DateTime current{2024, 3, 9, 9, 5, 7, 7};  // Saturday
-    DateTime now() override { return current; }
-};
 
 struct FaceTexts {
     Text time, weekday, date, lunar;
@@ -54,7 +55,7 @@ protected:
                 parts.lunarLabel().text()};
     }
 
-    FixedClock clock;
+    testing::FakeClock clock{DateTime{2024, 3, 9, 9, 5, 7, 7}};  // a Saturday
     ClockWindow window{clock};
     ClockWindowAccess parts{window};
     int createdCalls = 0;
@@ -242,6 +243,35 @@ TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
     EXPECT_EQ(ruleOf(RGB(255, 255, 255)), (std::pair{265, 0}));
     parts.separatorLine().setBackgroundColor(0x0000FF);
     EXPECT_EQ(ruleOf(RGB(255, 0, 0)), (std::pair{265, 0}));
+}
+
+// The tip covers the four texts and the rule, belongs to the window, and tells the almanac of
+// the clock's date when the pointer rests on the time.
+TEST_F(ClockWindowTest, AlmanacTipCoversTheTextsAndTheRuleAndTellsTheClocksDay) {
+    const HWND control = parts.almanacTip().control();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetWindow(control, GW_OWNER), window.handle());
+    std::set<HWND> tools;
+    const auto count = static_cast<int>(SendMessageW(control, TTM_GETTOOLCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TOOLINFOW info{};
+        info.cbSize = TTTOOLINFOW_V2_SIZE;
+        if (SendMessageW(control, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&info))) {
+            tools.insert(reinterpret_cast<HWND>(info.uId));
+        }
+    }
+    EXPECT_EQ(tools, (std::set<HWND>{parts.timeLabel().handle(), parts.weekdayLabel().handle(),
+                                     parts.separatorLine().handle(), parts.dateLabel().handle(),
+                                     parts.lunarLabel().handle()}));
+
+    RECT time{};
+    GetWindowRect(parts.timeLabel().handle(), &time);
+    tk::testing::moveMouse(POINT{(time.left + time.right) / 2, (time.top + time.bottom) / 2});
+    ASSERT_TRUE(pumpUntil([control] { return IsWindowVisible(control) != FALSE; }, 4000));
+    wchar_t text[512] = {};
+    GetWindowTextW(control, text, 512);
+    EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 9})));
+    tk::testing::moveMouse(POINT{0, 0});
 }
 
 }  // namespace
