@@ -29,10 +29,13 @@ bool ClockApp::start() {
 }
 
 int ClockApp::run() {
-    // A clock already running from this folder closes first; this one then reads config.ini.
     const SingleInstance instance(programFolder());
     if (!start()) return 1;
-    if (window_.exists()) instance.markWindow(window_.handle());
+    // A clock already running from this folder closes once this one is on the screen, so the
+    // user is never left without one. If one started after this one, this one goes instead.
+    if (window_.exists() && !instance.takeOver(window_.handle())) {
+        DestroyWindow(window_.handle());
+    }
     int code = 0;
     if (window_.exists()) code = window_.runMessageLoop();
     exitHook_();

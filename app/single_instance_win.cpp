@@ -1,5 +1,9 @@
 #include "app/single_instance_win.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "toolkit/trace.h"
 
 namespace deskclock {
@@ -7,80 +11,181 @@ namespace deskclock {
 namespace {
 // The window property that names the folder of a running clock; its value is the folder key.
 constexpr wchar_t kFolderProperty[] = L"deskclock.folder";
-constexpr DWORD kPollMs = 100;
+// How long a running clock of the folder has to end after it was asked to close. A live clock
+// waits only in its message loop, so it handles WM_CLOSE at once and ends within milliseconds
+// (under Wine on a loaded machine it had ended at most 0.16 s after the second start began,
+// start-up of the new clock included: tools/measure_second_start.py); a drag in progress does
+// not delay it, since the system's move loop dispatches the request too. One
+// that still has its window after a second is hung or stopped: it would never end by itself,
+// and the user would see two clocks, so it is ended. Short enough that the old clock stays
+// only a moment over the new one, which is already on the screen by then.
+constexpr DWORD kAnswerMs = 1000;
 
-BOOL CALLBACK closeIfSameFolder(HWND window, LPARAM key) {
-    const auto value = reinterpret_cast<std::uintptr_t>(GetPropW(window, kFolderProperty));
-    if (value != 0 && value == static_cast<std::uintptr_t>(key)) {
-        PostMessageW(window, WM_CLOSE, 0, 0);
+// A kernel handle (a process), closed once.
+class KernelHandle {
+public:
+    explicit KernelHandle(HANDLE handle) : handle_(handle) {}
+    KernelHandle(KernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    KernelHandle& operator=(KernelHandle&&) = delete;
+    KernelHandle(const KernelHandle&) = delete;
+    KernelHandle& operator=(const KernelHandle&) = delete;
+    ~KernelHandle() {
+        if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     }
-    return TRUE;
-}
-}  // namespace
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
 
-// FNV-1a over the folder in upper case: case does not tell folders apart on Windows.
-std::uint64_t folderKey(std::wstring_view folder) {
-    std::wstring upper(folder);
-    if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+private:
+    HANDLE handle_;
+};
+
+std::uint64_t fnv1a(const void* data, std::size_t size) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const wchar_t c : upper) {
-        hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
     }
     return hash | 1;  // never 0, which GetPropW gives for a window without the property
 }
 
-// The named mutex is held by the clock of the folder for its whole run: a later start waits
-// for it, which also settles two starts at the same moment. Asking by window alone would miss
-// a clock still inside its start-up, before its window is marked; so the request to close is
-// repeated while waiting. The mutex is released at the end of the run, or by the system when
-// the process ends.
-SingleInstance::SingleInstance(std::wstring_view folder, DWORD waitMs) : key_(folderKey(folder)) {
-    // The key in 16 hex digits, by hand: swprintf would bring the C library's whole printf
-    // (about 22 KB) into clock.exe for this one line.
-    std::wstring name = L"Local\\deskclock.folder.";
-    for (int shift = 60; shift >= 0; shift -= 4)
-        name.push_back(L"0123456789abcdef"[(key_ >> shift) & 0xF]);
-    mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!mutex_) {
-        tk::traceFailure(L"deskclock: no folder mutex; a clock from this folder may run twice");
-        return;
+// Case does not tell folders apart on Windows; "." and ".." go with the full path.
+std::uint64_t spellingKey(std::wstring_view folder) {
+    const std::wstring given(folder);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length =
+        GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length =
+            GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     }
-    const DWORD started = GetTickCount();
-    for (;;) {
-        const DWORD result = WaitForSingleObject(mutex_, 0);
-        if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
-            owned_ = true;
-            return;
+    full.resize(length < full.size() ? length : 0);
+    if (full.empty()) full = given;
+    if (!full.empty()) CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+    return fnv1a(full.data(), full.size() * sizeof(wchar_t));
+}
+
+std::uint64_t markOf(HWND window) {
+    return reinterpret_cast<std::uintptr_t>(GetPropW(window, kFolderProperty));
+}
+
+std::uint64_t creationTime(HANDLE process) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// The folder of the executable that a process runs; empty if it cannot be read.
+std::wstring imageFolder(HANDLE process) {
+    std::wstring path(32768, L'\0');
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process, 0, path.data(), &length)) return {};
+    path.resize(length);
+    const std::size_t backslash = path.rfind(L'\\');
+    return backslash == std::wstring::npos ? std::wstring{} : path.substr(0, backslash);
+}
+
+// A running clock of the folder: its marked window and its process.
+struct RunningClock {
+    HWND window;
+    DWORD processId;
+    KernelHandle process;
+    std::uint64_t created;
+};
+
+BOOL CALLBACK collectMarked(HWND window, LPARAM found) {
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// The other clocks of the folder with `key`: top-level windows with its mark whose process
+// runs an executable from that folder. A window of another program that carries the mark is
+// passed over: it is not closed, not waited for and never ended.
+std::vector<RunningClock> runningClocks(std::uint64_t key) {
+    std::vector<HWND> windows;
+    EnumWindows(collectMarked, reinterpret_cast<LPARAM>(&windows));
+    std::vector<RunningClock> clocks;
+    for (const HWND window : windows) {
+        if (markOf(window) != key) continue;
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        if (processId == 0 || processId == GetCurrentProcessId()) continue;
+        KernelHandle process(OpenProcess(
+            SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+        if (!process.valid()) {
+            tk::traceFailure(L"deskclock: cannot open the process of a clock of this folder");
+            continue;
         }
-        closeRunningClocks();
-        const DWORD waited = WaitForSingleObject(mutex_, kPollMs);
-        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-            owned_ = true;
-            return;
-        }
-        if (GetTickCount() - started >= waitMs) {
+        const std::wstring folder = imageFolder(process.get());
+        if (folder.empty() || folderKey(folder) != key) {
             tk::trace(
-                L"deskclock: the clock running from this folder did not end; starting beside it");
-            return;
+                L"deskclock: a window marked as this folder's clock belongs to another "
+                L"program; left alone");
+            continue;
         }
+        const std::uint64_t created = creationTime(process.get());
+        clocks.push_back(RunningClock{window, processId, std::move(process), created});
     }
+    return clocks;
+}
+}  // namespace
+
+std::uint64_t folderKey(std::wstring_view folder) {
+    std::wstring path(folder);
+    // "C:" alone names the current folder of drive C; the program in the root means "C:\".
+    if (!path.empty() && path.back() == L':') path += L'\\';
+    // No access asked for: the handle only names the folder. FILE_FLAG_BACKUP_SEMANTICS is
+    // what opens a folder at all; links and mapped drives are followed to the folder itself.
+    const KernelHandle handle(
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle.valid() && GetFileInformationByHandle(handle.get(), &info)) {
+        const DWORD identity[] = {info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                                  info.nFileIndexLow};
+        return fnv1a(identity, sizeof identity);
+    }
+    tk::traceFailure(
+        L"deskclock: the folder cannot be opened; its clocks are told apart by "
+        L"the spelling of its path");
+    return spellingKey(folder);
 }
 
-SingleInstance::~SingleInstance() {
-    if (owned_) ReleaseMutex(mutex_);
-    if (mutex_) CloseHandle(mutex_);
-}
-
-void SingleInstance::markWindow(HWND window) const {
+bool SingleInstance::takeOver(HWND window) const {
     if (!SetPropW(window, kFolderProperty,
                   reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(key_)))) {
         tk::traceFailure(
             L"deskclock: could not mark the clock window; a later start will not replace it");
     }
-}
-
-void SingleInstance::closeRunningClocks() const {
-    EnumWindows(closeIfSameFolder, static_cast<LPARAM>(key_));
+    const std::uint64_t created = creationTime(GetCurrentProcess());
+    const DWORD self = GetCurrentProcessId();
+    std::vector<RunningClock> older;
+    for (RunningClock& clock : runningClocks(key_)) {
+        // Started after this one (two starts at once, this one slower to get here): that one
+        // stays, whether or not it has seen this one yet.
+        if (clock.created > created || (clock.created == created && clock.processId > self)) {
+            return false;
+        }
+        older.push_back(std::move(clock));
+    }
+    for (const RunningClock& clock : older) PostMessageW(clock.window, WM_CLOSE, 0, 0);
+    const DWORD start = GetTickCount();
+    for (const RunningClock& clock : older) {
+        const DWORD waited = GetTickCount() - start;
+        const DWORD left = waited < kAnswerMs ? kAnswerMs - waited : 0;
+        if (WaitForSingleObject(clock.process.get(), left) == WAIT_OBJECT_0) continue;
+        if (!IsWindow(clock.window) || markOf(clock.window) != key_) {
+            // It closed its window and is on its way out.
+            tk::trace(L"deskclock: the replaced clock closed but has not ended yet");
+            continue;
+        }
+        tk::trace(
+            L"deskclock: the clock running from this folder did not answer within a "
+            L"second (hung or stopped); ending it");
+        if (!TerminateProcess(clock.process.get(), 1)) {
+            tk::traceFailure(L"deskclock: could not end the clock that does not answer");
+        }
+    }
+    return true;
 }
 
 }  // namespace deskclock

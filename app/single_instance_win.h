@@ -1,39 +1,38 @@
 // One clock per folder. A clock started from a folder in which one already runs (the same
-// config.ini) takes its place: the running clock is asked to close, ends with exit code 0, and
-// the new one starts with config.ini read afresh. Clocks from different folders run side by
-// side.
+// config.ini) takes its place: its window opens first, then the running clock is asked to
+// close and ends with exit code 0; one that does not answer (hung, or stopped) is ended. Clocks
+// from different folders run side by side.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace deskclock {
 
-// A key for a folder: the same for every spelling that names the same folder in letters of
-// either case (Windows file names ignore case), different for different folders.
+// A key for a folder: the same for every path that leads to it (any case, "." and "..",
+// forward slashes, "\\?\", its short name, a drive letter mapped to it, a symbolic link to
+// it), different for different folders. It is made from what a handle to the folder names:
+// its volume's serial number and its file index. A folder that cannot be opened is keyed by
+// its full path in upper case (traced).
 std::uint64_t folderKey(std::wstring_view folder);
 
 class SingleInstance {
 public:
-    // Closes any clock running from `folder` and waits, up to `waitMs`, until it has ended.
-    // If it does not end in time (hung), this clock starts beside it; that is traced.
-    explicit SingleInstance(std::wstring_view folder, DWORD waitMs = 10000);
-    SingleInstance(const SingleInstance&) = delete;
-    SingleInstance& operator=(const SingleInstance&) = delete;
-    ~SingleInstance();
+    explicit SingleInstance(std::wstring_view folder) : key_(folderKey(folder)) {}
 
-    // Marks `window` as the clock of this folder, for later starts to find and close.
-    void markWindow(HWND window) const;
+    // Makes `window` the clock of this folder. Marks it, then finds the other clocks of the
+    // folder by their mark and their process (an executable from this very folder), asks
+    // those started before this one to close and waits for them; one whose window is still
+    // there after a short bound is ended. False if a clock of the folder started after this
+    // one: then this one is the one to go (two started at the same moment leave the later).
+    bool takeOver(HWND window) const;
+
+    std::uint64_t key() const { return key_; }
 
 private:
-    void closeRunningClocks() const;
-
     std::uint64_t key_;
-    HANDLE mutex_ = nullptr;
-    bool owned_ = false;
 };
 
 }  // namespace deskclock

@@ -69,18 +69,4 @@ Color parseColorText(std::string_view text) {
     return red + green * 0x100 + blue * 0x10000;
 }
 
-Text directoryOfPath(std::string_view path, const LeadBytes& leadBytes) {
-    std::size_t lastBackslash = std::string_view::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (leadBytes[byte] && i + 1 < path.size()) {
-            ++i;
-        } else if (byte == '\\') {
-            lastBackslash = i;
-        }
-    }
-    if (lastBackslash == std::string_view::npos) return Text{};
-    return Text(path.substr(0, lastBackslash));
-}
-
 }  // namespace deskclock

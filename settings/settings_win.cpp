@@ -91,16 +91,6 @@ Text programDirectory() {
     return directory;
 }
 
-// GetModuleFileNameA and the profile functions both speak the system's ANSI code page, so the
-// path is split by its rule: "é\" in 1252 is two characters, in 936 one.
-LeadBytes systemLeadBytes() {
-    LeadBytes leadBytes;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        leadBytes[byte] = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != FALSE;
-    }
-    return leadBytes;
-}
-
 Text readConfigValue(std::string_view path, std::string_view section, std::string_view key,
                      std::string_view defaultValue) {
     const std::string pathZ(path), sectionZ(section), keyZ(key), defaultZ(defaultValue);

@@ -22,9 +22,6 @@ Text ansiPathNaming(std::wstring_view path);
 // ANSI form names it (see ansiPathNaming).
 Text programDirectory();
 
-// The lead bytes of the system's ANSI code page (CP_ACP).
-LeadBytes systemLeadBytes();
-
 // One value as GetPrivateProfileStringA gives it; an empty default is passed as null.
 Text readConfigValue(std::string_view path, std::string_view section, std::string_view key,
                      std::string_view defaultValue);

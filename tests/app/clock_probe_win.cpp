@@ -5,6 +5,11 @@
 //   clock_probe.exe close        posts WM_CLOSE to the clock window, as another program may
 //   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
 //   clock_probe.exe codepage     the system's ANSI code page
+//   clock_probe.exe short PATH   PATH's short (8.3) form
+//   clock_probe.exe squat KIND FOLDER  as a hostile or unlucky program would: holds a mutex
+//                                (KIND mutex) or an event (KIND event) under the name that
+//                                earlier clocks from FOLDER locked, and a window marked as
+//                                FOLDER's clock, until stdin ends
 //   clock_probe.exe desktop NAME ...  any of the above on the Wine virtual desktop NAME
 //   clock_probe.exe mode W H     changes the display mode to W x H (ChangeDisplaySettingsEx;
 //                                under Wine it takes effect inside a virtual desktop)
@@ -17,12 +22,15 @@
 #include <psapi.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "app/single_instance_win.h"
 #include "clockface/system_clock_win.h"
 
 namespace {
@@ -111,6 +119,50 @@ int holdFile(const char* path) {
     std::printf("held=%d\n", file.value != INVALID_HANDLE_VALUE ? 1 : 0);
     std::fflush(stdout);
     if (file.value == INVALID_HANDLE_VALUE) return 1;
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+std::wstring wide(const char* text) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), size);
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+int printShortPath(const char* path) {
+    wchar_t shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(wide(path).c_str(), shortPath, MAX_PATH);
+    std::printf("short=%s\n", utf8(std::wstring(shortPath, length)).c_str());
+    return length > 0 ? 0 : 1;
+}
+
+// The mutex name earlier clocks held for their folder: FNV-1a over the folder's path in upper
+// case, as GetModuleFileNameW spelled it.
+std::wstring earlierLockName(std::wstring folder) {
+    CharUpperBuffW(folder.data(), static_cast<DWORD>(folder.size()));
+    unsigned long long hash = 14695981039346656037ull;
+    for (const wchar_t c : folder) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Local\\deskclock.folder.%016llx", hash | 1);
+    return name;
+}
+
+int squat(const char* kind, const char* folderArgument) {
+    const std::wstring folder = wide(folderArgument);
+    const std::wstring name = earlierLockName(folder);
+    const bool mutex = std::strcmp(kind, "mutex") == 0;
+    const Handle object{mutex ? CreateMutexW(nullptr, TRUE, name.c_str())
+                              : CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
+    const HWND marked = CreateWindowExW(0, L"STATIC", L"squatter", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                        nullptr, nullptr, nullptr);
+    const bool markedOk = marked && SetPropW(marked, L"deskclock.folder",
+                                             reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(
+                                                 deskclock::folderKey(folder))));
+    std::printf("squatting=%d\n", object.value && markedOk ? 1 : 0);
+    std::fflush(stdout);
     while (std::getchar() != EOF) {
     }
     return 0;
@@ -303,6 +355,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "mode") == 0) return changeMode(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "short") == 0) return printShortPath(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "squat") == 0) return squat(argv[2], argv[3]);
     const HWND clock = FindWindowW(L"tk.Form", nullptr);
     if (!clock) {
         std::printf("found=0\n");

@@ -87,6 +87,11 @@ def display_number(name):
     return f":{number + int(os.environ.get('DESKCLOCK_DISPLAY_OFFSET', '0'))}"
 
 
+def windows_path(path):
+    """The name Wine gives a Unix path (winepath -w), for arguments of Windows programs."""
+    return run(["winepath", "-w", path]).stdout.strip()
+
+
 def restart_wine():
     """Starts the prefix's Wine server afresh on the current display: Wine's desktop takes the
     screen size of the display it starts on. Its service processes start here with their

@@ -3,6 +3,7 @@ not, no system menu, a second start from the same folder."""
 import datetime
 import os
 import shutil
+import signal
 import subprocess
 import time
 
@@ -11,7 +12,7 @@ from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
                      WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
                      rule_point, window_origin)
-from .session import Failure, Session, check, move_pointer, run, wait_until
+from .session import Failure, Session, check, move_pointer, run, wait_until, windows_path
 
 
 def times_around(now, before, after):
@@ -168,3 +169,143 @@ def close_during_drag(build):
                                    click_at=rule_point(window_origin(clock.probe()))) == 0,
                       "Escape did not end the new clock with code 0")
     check(not failures, "; ".join(failures))
+
+
+def replace_running(s, clock, running, exe, what):
+    """Starts `exe` while the clock `running` runs: the running one must end with 0 and one
+    clock be left. Gives the new clock's process and what went wrong (or None)."""
+    replacement = s.start(exe)
+    try:
+        code = running.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        code = "none: it still runs"
+    try:
+        wait_until(lambda: len(clock.windows()) == 1 and replacement.poll() is None, 15,
+                   "not one clock on the screen")
+    except Failure as failure:
+        return replacement, f"{what}: {failure}"
+    return replacement, None if code == 0 else f"{what}: the running clock ended with {code}"
+
+
+@case()
+def one_clock_per_folder(build):
+    """Started again from its folder by another path to it (the folder's short name, a drive
+    letter mapped to it, a symbolic link to it), the clock replaces the running one each time:
+    that one ends with 0 and one clock is left."""
+    failures = []
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        # Before the drive exists: Wine then names the folder by it.
+        short = clock.probe_tool("short", windows_path(clock.folder)).stdout.strip().split("=", 1)[-1]
+        check(short and short != windows_path(clock.folder), "the folder has no short name")
+        link = clock.folder + "-link"
+        os.symlink(clock.folder, link)
+        devices = os.path.join(os.environ["WINEPREFIX"], "dosdevices")
+        letter = next(c for c in "qrstuvwxy" if not os.path.lexists(os.path.join(devices, c + ":")))
+        drive = os.path.join(devices, letter + ":")
+        os.symlink(clock.folder, drive)  # what "subst" does, made from the Unix side
+        try:
+            running, _ = clock.start()
+            for what, exe in (("by its short name", short + "\\clock.exe"),
+                              ("through a mapped drive", letter + ":\\clock.exe"),
+                              ("through a symbolic link", os.path.join(link, "clock.exe"))):
+                running, failure = replace_running(s, clock, running, exe, what)
+                if failure:
+                    failures.append(failure)
+            check(clock.close_with(running, clock.windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
+                  "Escape did not end the last clock with code 0")
+        finally:
+            os.remove(drive)
+            os.remove(link)
+    check(not failures, "; ".join(failures))
+
+
+@case()
+def frozen_clock(build):
+    """A clock of the folder that is frozen (stopped) when the clock is started again is ended,
+    with the new one on the screen within 1.5 s; a third start then replaces the second, and
+    one clock is left once the frozen process may run again."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        frozen, _ = clock.start()
+        os.kill(frozen.pid, signal.SIGSTOP)
+        try:
+            started = time.monotonic()
+            second = s.start(clock.exe)
+            # Wine quirk: the frozen process's X window stays until that process runs again.
+            wait_until(lambda: len(clock.windows()) == 2, 15, "no new clock on the screen")
+            shown = time.monotonic() - started
+            check(shown < 1.5, f"the new clock was shown {shown:.1f} s after the start")
+            third, failure = None, None
+            third = s.start(clock.exe)
+            try:
+                code = second.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                code = "none: it still runs"
+            check(code == 0, f"the second clock ended with {code} at the third start")
+        finally:
+            os.kill(frozen.pid, signal.SIGCONT)
+        try:
+            frozen.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the frozen clock runs on once it may run again")
+        wait_until(lambda: len(clock.windows()) == 1, 10, "not one clock on the screen")
+        check(third.poll() is None, "the third clock is not the one left")
+        s.save_screenshot("frozen_clock_then_third_start")
+        check(clock.close_with(third, clock.windows()[0], ["Escape"],
+                           click_at=rule_point(window_origin(clock.probe()))) == 0,
+              "Escape did not end the third clock with code 0")
+
+
+@case()
+def hostile_names(build):
+    """Another program holding a mutex, or an event, under the name earlier clocks locked their
+    folder with, and a window of its own marked as the folder's clock: a second start still
+    replaces the running clock at once, and the other program is left alone."""
+    failures = []
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        for kind in ("mutex", "event"):
+            squatter = subprocess.Popen(
+                ["wine", clock.tool("clock_probe"), "squat", kind, windows_path(clock.folder)],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            s.processes.append(squatter)
+            check(squatter.stdout.readline().strip() == "squatting=1", f"no {kind} squatter")
+            running, _ = clock.start()
+            started = time.monotonic()
+            running, failure = replace_running(s, clock, running, clock.exe, f"a {kind} squatter")
+            took = time.monotonic() - started
+            if failure:
+                failures.append(failure)
+            elif took > 1.5:
+                failures.append(f"a {kind} squatter: the clock was replaced after {took:.1f} s")
+            if squatter.poll() is not None:
+                failures.append(f"the {kind} squatter was ended")
+            squatter.stdin.close()
+            squatter.wait(timeout=10)
+            check(clock.close_with(running, clock.windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
+                  "Escape did not end the clock with code 0")
+            wait_until(lambda: not clock.windows(), 10, "the closed clock is still shown")
+    check(not failures, "; ".join(failures))
+
+
+@case()
+def two_starts_at_once(build):
+    """Two clocks started from one folder at the same moment, whichever of them gets to the
+    other first, leave one clock; the other ends with 0."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        for _ in range(3):
+            starts = [s.start(clock.exe), s.start(clock.exe)]
+
+            def settled():
+                running = [p for p in starts if p.poll() is None]
+                return running if len(running) == 1 and len(clock.windows()) == 1 else None
+
+            running = wait_until(settled, 20, "not one clock left")[0]
+            time.sleep(1.0)  # a second clock that does not come has no event to wait for
+            check(len(clock.windows()) == 1 and running.poll() is None, "not one clock left")
+            ended = starts[0] if running is starts[1] else starts[1]
+            check(ended.returncode == 0, f"the other clock ended with {ended.returncode}")
+            check(clock.close_with(running, clock.windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
+                  "Escape did not end the clock with code 0")
+            wait_until(lambda: not clock.windows(), 10, "the closed clock is still shown")

@@ -1,5 +1,4 @@
 #include "settings/settings.h"
-#include "tests/support/gbk_text.h"
 
 #include <gtest/gtest.h>
 
@@ -111,82 +110,6 @@ TEST(HexTextToNumberTest, LeavesTheByteAfterAHighByteUnchanged) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hexTextToNumber(c.text), c.expected) << "text: \"" << c.text << '"';
-    }
-}
-
-TEST(DirectoryOfPathTest, CutsAtTheLastRealBackslashInCodePage936) {
-    struct Case {
-        std::string_view path;
-        std::string_view expected;
-    };
-    const Case cases[] = {
-        {"C:\\Program Files\\Clock\\clock.exe", "C:\\Program Files\\Clock"},
-        {"C:\\clock.exe", "C:"},
-        {"\\\\server\\share\\clock.exe", "\\\\server\\share"},
-        {"clock.exe", ""},
-        {"", ""},
-        {"C:\\Clock\\", "C:\\Clock"},
-        // U+4E57 is 81 5C in GBK: its trail byte is no backslash, in a folder or a file name.
-        {"C:\\\x81\x5C\\clock.exe", "C:\\\x81\x5C"},
-        {"C:\\Clock\\\x81\x5C"
-         "clock.exe",
-         "C:\\Clock"},
-        {"\x81\x5C"
-         "clock.exe",
-         ""},
-        {"C:\\\xCA\xB1\xD6\xD3\x87\x5C\\\x81\x5C.exe", "C:\\\xCA\xB1\xD6\xD3\x87\x5C"},
-        // Stepping by characters: a lead byte takes whatever byte follows as its trail byte,
-        // a backslash too, as the system's own stepping does.
-        {"C:\\Clock\x81\\clock.exe", "C:"},
-        // 0x80 and 0xFF stand alone, so the backslash after them counts.
-        {"C:\\Clock\x80\\clock.exe", "C:\\Clock\x80"},
-        {"C:\\Clock\xFF\\clock.exe", "C:\\Clock\xFF"},
-        // A lead byte as the last byte stands alone.
-        {"C:\\Clock\\\x81", "C:\\Clock"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(directoryOfPath(c.path, deskclock::testing::gbkLeadBytes()), c.expected)
-            << "path: \"" << c.path << '"';
-    }
-}
-
-// Code page 932's lead bytes: 0x81..0x9F and 0xE0..0xFC; half-width katakana (0xA1..0xDF)
-// are single bytes.
-LeadBytes shiftJisLeadBytes() {
-    LeadBytes leadBytes;
-    for (unsigned byte = 0x81; byte <= 0xFC; ++byte) {
-        leadBytes[byte] = byte <= 0x9F || byte >= 0xE0;
-    }
-    return leadBytes;
-}
-
-// The same bytes split by other code pages' rules: a byte that leads in 936 may be a whole
-// character elsewhere, and then the backslash after it is a real one.
-TEST(DirectoryOfPathTest, StepsByTheGivenCodePagesCharacters) {
-    struct Case {
-        const char* codePage;
-        LeadBytes leadBytes;
-        std::string_view path;
-        std::string_view expected;
-    };
-    const Case cases[] = {
-        // "Café\clock.exe" in 1252: é (0xE9) is one character, the backslash after it counts.
-        {"1252", LeadBytes{}, "C:\\parent\\Caf\xE9\\clock.exe", "C:\\parent\\Caf\xE9"},
-        {"936", deskclock::testing::gbkLeadBytes(), "C:\\parent\\Caf\xE9\\clock.exe", "C:\\parent"},
-        {"1252", LeadBytes{}, "C:\\\x81\\\xFE\\clock.exe", "C:\\\x81\\\xFE"},
-        // Half-width katakana in 932 stand alone; 0x83 0x5C (a full-width katakana) is one.
-        {"932", shiftJisLeadBytes(), "C:\\\xB1\xB2\\clock.exe", "C:\\\xB1\xB2"},
-        {"932", shiftJisLeadBytes(), "C:\\\x83\x5C\\clock.exe", "C:\\\x83\x5C"},
-        {"932", shiftJisLeadBytes(),
-         "C:\\\x83\x5C"
-         "clock.exe",
-         "C:"},
-        {"936", deskclock::testing::gbkLeadBytes(), "C:\\\xB1\xB2\\clock.exe", "C:\\\xB1\xB2"},
-        {"936", deskclock::testing::gbkLeadBytes(), "C:\\\xB1\\clock.exe", "C:"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(directoryOfPath(c.path, c.leadBytes), c.expected)
-            << "code page " << c.codePage << ", path: \"" << c.path << '"';
     }
 }
 

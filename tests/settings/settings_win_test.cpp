@@ -2,7 +2,6 @@
 // need loadSettings to look beside an executable in a chosen folder copy settings_probe.exe
 // there and run it.
 #include "settings/settings_win.h"
-#include "tests/support/gbk_text.h"
 
 #include <windows.h>
 
@@ -335,50 +334,6 @@ TEST_F(LoadSettingsTest, ReadsSettingsFromAPathLongerThan260Bytes) {
         return;
     }
     FAIL() << "no lead byte at byte 260";
-}
-
-LeadBytes leadBytesOf(UINT codePage) {
-    LeadBytes leadBytes;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        leadBytes[byte] = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(byte)) != FALSE;
-    }
-    return leadBytes;
-}
-
-// The pure code's rule for 936 must be the system's.
-TEST(CodePageTest, GbkLeadBytesAreTheSystems) {
-    EXPECT_EQ(deskclock::testing::gbkLeadBytes(), leadBytesOf(936));
-}
-
-TEST(CodePageTest, SystemLeadBytesAreThoseOfTheAnsiCodePage) {
-    EXPECT_EQ(systemLeadBytes(), leadBytesOf(GetACP()));
-}
-
-// For double- and single-byte code pages alike, the split finds the directory that the
-// system's own character stepping finds.
-TEST(CodePageTest, DirectoryOfPathStepsLikeCharNextExA) {
-    for (const UINT codePage : {936u, 932u, 949u, 950u, 1252u}) {
-        SCOPED_TRACE(codePage);
-        const auto systemDirectory = [codePage](const std::string& path) {
-            const char* lastBackslash = nullptr;
-            for (const char* p = path.c_str(); *p != '\0'; p = CharNextExA(codePage, p, 0)) {
-                if (*p == '\\') lastBackslash = p;
-            }
-            return lastBackslash
-                       ? path.substr(0, static_cast<std::size_t>(lastBackslash - path.c_str()))
-                       : std::string{};
-        };
-        const LeadBytes leadBytes = leadBytesOf(codePage);
-        for (int byte = 1; byte < 256; ++byte) {
-            const char b = static_cast<char>(byte);
-            for (const std::string& path :
-                 {std::string("C:\\a") + b + "\\x.exe", std::string("C:\\a\\") + b + "\\",
-                  std::string(1, b) + "\\"}) {
-                EXPECT_EQ(directoryOfPath(path, leadBytes), systemDirectory(path))
-                    << "byte " << byte;
-            }
-        }
-    }
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-// Code page 936 (GBK) facts the tests check texts and paths against.
+// Code page 936 (GBK) facts the tests check texts against.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "clockface/text.h"
-#include "settings/settings.h"
 
 namespace deskclock::testing {
 
@@ -19,15 +18,6 @@ inline bool isWellFormedGbk(std::string_view text) {
         if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
     }
     return true;
-}
-
-// Code page 936's lead bytes as the path split takes them.
-inline LeadBytes gbkLeadBytes() {
-    LeadBytes leadBytes;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        leadBytes[byte] = isGbkLeadByte(static_cast<unsigned char>(byte));
-    }
-    return leadBytes;
 }
 
 }  // namespace deskclock::testing
