@@ -21,7 +21,6 @@ void release(Text& text) { Text().swap(text); }
 
 bool ClockApp::start() {
     exitHook_ = [this] { releaseCachedTexts(); };
-    window_.setTimerEventHandler([this] { tickOnTheSecond(); });
     window_.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
         onSystemNotice(message, wParam, lParam);
     });
@@ -30,7 +29,7 @@ bool ClockApp::start() {
 
 int ClockApp::run() {
     // A clock already running from this folder closes first; this one then reads config.ini.
-    const SingleInstance instance(SingleInstance::programFolder());
+    const SingleInstance instance(programFolder());
     if (!start()) return 1;
     if (window_.exists()) instance.markWindow(window_.handle());
     int code = 0;
@@ -45,9 +44,9 @@ void ClockApp::onClockWindowCreated() {
     loadSettings(settings_);
     window_.place(settings_.pos);
     window_.attachToDesktop();
-    window_.tick();
-    window_.startTick(kTickPeriodMs);
-    placeNextTick();
+    const DateTime shown = window_.tick();
+    window_.startTick(kTickPeriodMs, [this] { tickOnTheSecond(); });
+    placeNextTick(shown);
     // Background 808080, its colour key, the time, weekday, date and lunar colours, the rule.
     window_.applyColours(FaceColours{settings_.timeColor, settings_.weekColor, settings_.yearColor,
                                      settings_.lunarColor});
@@ -127,20 +126,18 @@ Point ClockApp::windowPlace() const {
 // zone to refresh: the tick shows the new time, and the next one goes on the new second.
 void ClockApp::onTimeChanged() { tickOnTheSecond(); }
 
-// Every tick places the next one by the clock's own reading of how far the second has gone.
+// Every tick places the next one by the clock's own reading of the second it showed.
 // A timer that counts periods drifts against the wall clock: Windows rounds the period to its
 // timer tick, and the phase set by the moment of start would stay wherever it fell, showing the
 // time up to a second late and, where it crosses a boundary, a second twice or not at all.
 // Placed afresh each time, the tick stays within the timer's granularity after the boundary
 // (under 20 ms on Windows' default 15.6 ms tick; a few ms under Wine), also after start, a
 // change of the system time, or resume.
-void ClockApp::tickOnTheSecond() {
-    window_.tick();
-    placeNextTick();
-}
+void ClockApp::tickOnTheSecond() { placeNextTick(window_.tick()); }
 
-void ClockApp::placeNextTick() {
-    window_.placeNextTick(millisecondsToNextSecond(clock_.now(), kTickMarginMs));
+// From the shown second and a reading taken now: the labels' repaint lies between the two.
+void ClockApp::placeNextTick(const DateTime& shown) {
+    window_.armNextTick(millisecondsToNextTick(shown, clock_.now(), kTickMarginMs));
 }
 
 void ClockApp::releaseCachedTexts() {

@@ -41,7 +41,8 @@ private:
     Point windowPlace() const;
     // One tick, then the next timer event placed just after the start of the next second.
     void tickOnTheSecond();
-    void placeNextTick();
+    // Arms the timer's next event just after the second that follows the one `shown`.
+    void placeNextTick(const DateTime& shown);
 
     ClockSource& clock_;
     Settings settings_;

@@ -31,22 +31,6 @@ std::uint64_t folderKey(std::wstring_view folder) {
     return hash | 1;  // never 0, which GetPropW gives for a window without the property
 }
 
-std::wstring SingleInstance::programFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t backslash = path.rfind(L'\\');
-    return backslash == std::wstring::npos ? std::wstring{} : path.substr(0, backslash);
-}
-
 // The named mutex is held by the clock of the folder for its whole run: a later start waits
 // for it, which also settles two starts at the same moment. Asking by window alone would miss
 // a clock still inside its start-up, before its window is marked; so the request to close is

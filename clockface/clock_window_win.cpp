@@ -65,7 +65,9 @@ ClockWindow::ClockWindow(ClockSource& clock)
       dateLabel(labelStyle(kDateFontHeight, tk::HorizontalAlignment::left), kDateLabelInitialText),
       lunarLabel(labelStyle(kLunarFontHeight, tk::HorizontalAlignment::right),
                  kLunarLabelInitialText),
-      tickTimer([this] { onTimerEvent_(); }),
+      tickTimer([this] {
+          if (onTimerEvent_) onTimerEvent_();
+      }),
       spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
                  kSpareLabelInitialText),
       clock_(clock),
@@ -74,11 +76,10 @@ ClockWindow::ClockWindow(ClockSource& clock)
           const DateTime now = clock_.now();
           return almanacText(GregorianDate{now.year, now.month, now.day});
       }),
-      tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
-            lunarCalendar.calendar) {
+      tick_(clock, ClockLabels{timeTickLabel_, weekdayTickLabel_, dateTickLabel_, lunarTickLabel_},
+            lunarCalendar.calendar, /*lunarTextOnScreen=*/kLunarLabelInitialText) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());
-    onTimerEvent_ = [this] { tick_.onTick(); };
 }
 
 bool ClockWindow::createComponents(HWND parent) {
@@ -153,23 +154,20 @@ bool ClockWindow::attachToDesktop() {
     return deskclock::attachToDesktop(form.handle());
 }
 
-void ClockWindow::tick() {
+DateTime ClockWindow::tick() {
     recordStep("tick");
-    tick_.onTick();
+    return tick_.onTick();
 }
 
-void ClockWindow::startTick(int periodMs) {
+void ClockWindow::startTick(int periodMs, std::function<void()> onTimerEvent) {
     recordStep("timer period", periodMs);
+    onTimerEvent_ = std::move(onTimerEvent);
     tickTimer.setPeriod(periodMs);
 }
 
-void ClockWindow::placeNextTick(int delayMs) {
-    recordStep("next tick");
-    tickTimer.placeNextEvent(delayMs);
-}
-
-void ClockWindow::setTimerEventHandler(std::function<void()> onTimerEvent) {
-    onTimerEvent_ = std::move(onTimerEvent);
+void ClockWindow::armNextTick(int delayMs) {
+    recordStep("next tick", delayMs);
+    tickTimer.armOnce(delayMs);
 }
 
 void ClockWindow::applyColours(const FaceColours& colours) {

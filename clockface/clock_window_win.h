@@ -17,9 +17,9 @@ namespace deskclock {
 inline COLORREF toColorRef(Color color) { return static_cast<COLORREF>(color); }
 
 // A transparent label as the tick sees it.
-class LabelText final : public TextLabel {
+class TickLabelAdapter final : public TickLabel {
 public:
-    explicit LabelText(tk::TransparentLabel& label) : label_(label) {}
+    explicit TickLabelAdapter(tk::TransparentLabel& label) : label_(label) {}
     void setText(std::string_view text) override { label_.setText(text); }
     Text text() const override { return label_.text(); }
 
@@ -68,14 +68,13 @@ public:
     // Makes the desktop's icon view its owner (see attachToDesktop). False if there is none.
     bool attachToDesktop();
 
-    // One tick now: the texts of the clock's current reading on the labels.
-    void tick();
-    // Starts tickTimer with `periodMs`; what each of its events runs is `onTimerEvent`.
-    void startTick(int periodMs);
-    // Places tickTimer's next event `delayMs` from now; the period goes on from there.
-    void placeNextTick(int delayMs);
-    // What each event of tickTimer runs: the tick, unless the program puts more around it.
-    void setTimerEventHandler(std::function<void()> onTimerEvent);
+    // One tick now: the texts of the clock's current reading on the labels. Gives the
+    // reading whose time the time label shows.
+    DateTime tick();
+    // Starts tickTimer with `periodMs`; each of its events runs `onTimerEvent`.
+    void startTick(int periodMs, std::function<void()> onTimerEvent);
+    // Arms tickTimer's next event once, `delayMs` from now; the period goes on after it.
+    void armNextTick(int delayMs);
 
     // The finished look: the see-through background and its colour key, the four labels'
     // text colours, the white rule. In this order: the key only once the background is the
@@ -118,10 +117,11 @@ private:
     std::function<void()> onTimerEvent_;
     std::function<void(std::string_view, long)> stepRecorder_;
 
-    LabelText timeText_{timeLabel};
-    LabelText weekdayText_{weekdayLabel};
-    LabelText dateText_{dateLabel};
-    LabelText lunarText_{lunarLabel};
+    // The labels as the tick writes them.
+    TickLabelAdapter timeTickLabel_{timeLabel};
+    TickLabelAdapter weekdayTickLabel_{weekdayLabel};
+    TickLabelAdapter dateTickLabel_{dateLabel};
+    TickLabelAdapter lunarTickLabel_{lunarLabel};
     ClockTick tick_;
 };
 

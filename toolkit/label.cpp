@@ -12,19 +12,6 @@ namespace {
 constexpr wchar_t kTransparentLabelClass[] = L"tk.TransparentLabel";
 constexpr wchar_t kPlainLabelClass[] = L"tk.PlainLabel";
 
-// A screen DC for the length of a font query.
-class ScreenDc {
-public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    ~ScreenDc() { ReleaseDC(nullptr, dc_); }
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
 int CALLBACK noteFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM found) {
     if (font->lfFaceName[0] == L'@') return 1;  // the vertical form of a face lies on its side
     reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(font->lfFaceName);
@@ -129,8 +116,8 @@ UINT drawTextFlags(const LabelStyle& style) {
     return flags;
 }
 
-bool TextLabelBase::createChild(HWND parent, const Bounds& bounds, DWORD exStyle,
-                                const wchar_t* className, std::string_view name) {
+bool Label::createChild(HWND parent, const Bounds& bounds, DWORD exStyle, const wchar_t* className,
+                        std::string_view name) {
     registerClass(className);
     if (!createWindow({.className = className,
                        .title = name,
@@ -145,7 +132,7 @@ bool TextLabelBase::createChild(HWND parent, const Bounds& bounds, DWORD exStyle
     return true;
 }
 
-void TextLabelBase::setText(std::string_view gbkText) {
+void Label::setText(std::string_view gbkText) {
     text_.assign(gbkText);
     wideText_ = widenGbk(text_);
     if (!exists()) return;
@@ -153,19 +140,19 @@ void TextLabelBase::setText(std::string_view gbkText) {
     refresh();
 }
 
-void TextLabelBase::setTextColor(COLORREF color) {
+void Label::setTextColor(COLORREF color) {
     textColor_ = color;
     if (exists()) refresh();
 }
 
-void TextLabelBase::setFontHeight(int pixels) {
+void Label::setFontHeight(int pixels) {
     style_.fontHeight = pixels;
     font_.reset();
     fontMade_ = false;
     if (exists()) refresh();
 }
 
-HFONT TextLabelBase::font() {
+HFONT Label::font() {
     if (!fontMade_) {
         const LOGFONTW logFont = labelFont(style_, text_);
         font_.reset(CreateFontIndirectW(&logFont));
@@ -175,7 +162,7 @@ HFONT TextLabelBase::font() {
     return font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void TextLabelBase::drawText(HDC dc) {
+void Label::drawText(HDC dc) {
     if (text_.empty()) return;
     SelectedObject selected(dc, font());
     SetBkMode(dc, TRANSPARENT);
@@ -188,7 +175,7 @@ void TextLabelBase::drawText(HDC dc) {
 }
 
 // Invalidate with erase and paint at once, within the label's own rectangle only.
-void TextLabelBase::refresh() {
+void Label::refresh() {
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 

@@ -1,9 +1,11 @@
 #include "clockface/lunar/almanac.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "clockface/face_texts.h"
@@ -61,8 +63,10 @@ bool hasTermYear(int year) {
 
 // The date of term `term` of a year the tables hold.
 GregorianDate termDate(int year, int term) {
-    const auto& days = kSolarTermDay[static_cast<std::size_t>(year - kFirstSolarTermYear)];
-    return GregorianDate{year, term / 2 + 1, days[static_cast<std::size_t>(term)]};
+    const std::uint64_t days = kSolarTermDays[static_cast<std::size_t>(year - kFirstSolarTermYear)];
+    const int offset = static_cast<int>(days >> (2 * term) & 3u);
+    return GregorianDate{year, term / 2 + 1,
+                         kSolarTermBaseDay[static_cast<std::size_t>(term)] + offset};
 }
 
 // Term `term` of `year`, stepped over the year's ends; none outside the tables.
@@ -109,10 +113,30 @@ std::optional<int> festivalDays(Festival festival, int lunarYear, int gregorianY
     return *newYear - 1;
 }
 
-void appendDecimal(Text& out, int value) {
+// The text is written into a buffer on the stack and copied once into its Text: one
+// allocation, and little code for each of the forty-odd pieces (std::string's append,
+// inlined at each of them, made the routine several times larger).
+class TextBuffer {
+public:
+    void append(std::string_view piece);
+    void push_back(char c) { append(std::string_view(&c, 1)); }
+    Text text() const { return Text(data_.data(), size_); }
+
+private:
+    std::array<char, 256> data_;  // the longest text is about 150 bytes
+    std::size_t size_ = 0;
+};
+
+void TextBuffer::append(std::string_view piece) {
+    const std::size_t n = std::min(piece.size(), data_.size() - size_);  // never past the end
+    std::memcpy(data_.data() + size_, piece.data(), n);
+    size_ += n;
+}
+
+void appendDecimal(TextBuffer& out, int value) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    out.append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 // The n-th two-byte character of a list.
@@ -120,22 +144,22 @@ std::string_view nthCharacter(std::string_view list, int n) {
     return list.substr(static_cast<std::size_t>(n) * 2, 2);
 }
 
-void appendStemBranch(Text& out, StemBranch sb) {
+void appendStemBranch(TextBuffer& out, StemBranch sb) {
     out.append(nthCharacter(kHeavenlyStems, sb.stem));
     out.append(nthCharacter(kEarthlyBranches, sb.branch));
 }
 
-void appendTermName(Text& out, int term) { out.append(kSolarTermNames.substr(term * 4u, 4)); }
+void appendTermName(TextBuffer& out, int term) { out.append(kSolarTermNames.substr(term * 4u, 4)); }
 
 // 12月7日
-void appendMonthDay(Text& out, const GregorianDate& date) {
+void appendMonthDay(TextBuffer& out, const GregorianDate& date) {
     appendDecimal(out, date.month);
     out.append(kMonthSuffix);
     appendDecimal(out, date.day);
     out.append(kDaySuffix);
 }
 
-void appendWeekday(Text& out, const GregorianDate& date) {
+void appendWeekday(TextBuffer& out, const GregorianDate& date) {
     constexpr std::array<std::string_view, 7> kNames{kSunday,   kMonday, kTuesday, kWednesday,
                                                      kThursday, kFriday, kSaturday};
     const std::chrono::weekday weekday{
@@ -144,7 +168,7 @@ void appendWeekday(Text& out, const GregorianDate& date) {
 }
 
 // 大雪 12月7日 · 冬至 12月22日（9天后）, or 今日冬至.
-void appendTermLine(Text& out, const GregorianDate& date) {
+void appendTermLine(TextBuffer& out, const GregorianDate& date) {
     if (const std::optional<int> today = solarTermOn(date)) {
         out.append(kToday);
         appendTermName(out, *today);
@@ -166,7 +190,7 @@ void appendTermLine(Text& out, const GregorianDate& date) {
 }
 
 // 今日春节, or 距腊八节还有 3 天; nothing when no festival lies ahead within the tables.
-void appendFestivalLine(Text& out, const GregorianDate& date) {
+void appendFestivalLine(TextBuffer& out, const GregorianDate& date) {
     if (const FestivalSet today = festivalsOn(date)) {
         out.append(kLineBreak);
         out.append(kToday);
@@ -265,26 +289,14 @@ std::optional<NextFestival> nextFestival(const GregorianDate& date) {
     return best;
 }
 
-Text solarTermName(int term) {
-    if (term < 0 || term >= kSolarTermCount) return Text{};
-    Text name;
-    appendTermName(name, term);
-    return name;
-}
-
-Text festivalName(Festival festival) {
-    return Text(kFestivalNames[static_cast<std::size_t>(festival)]);
-}
-
 Text almanacText(const GregorianDate& date) {
-    Text text;
-    text.reserve(192);  // the longest four lines are about 150 bytes: one allocation
+    TextBuffer text;
     appendDecimal(text, date.year);
     text.append(kYearSuffix);
     appendMonthDay(text, date);
     text.push_back(' ');
     appendWeekday(text, date);
-    if (!isInLunarRange(date)) return text;
+    if (!isInLunarRange(date)) return text.text();
 
     const LunarDate lunar = toLunarDate(date);
     const StemBranch year = yearStemBranch(date);
@@ -308,7 +320,7 @@ Text almanacText(const GregorianDate& date) {
     text.append(kLineBreak);
     appendTermLine(text, date);
     appendFestivalLine(text, date);
-    return text;
+    return text.text();
 }
 
 }  // namespace deskclock

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -92,9 +91,8 @@ void appendDayName(Text& out, int day) {
 }
 
 void appendDecimal(Text& out, int value) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    char digits[10];
+    out.append(digits, writeDecimal(digits, value));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +18,15 @@
 #include "clockface/face_texts.h"
 #include "clockface/system_clock_win.h"
 #include "tests/support/clock_window_access.h"
+#include "tests/support/fake_face.h"
 #include "tests/support/stand_in_shell_win.h"
 #include "tests/support/win_harness.h"
 
 namespace deskclock {
 namespace {
 
-// Whether the clock has its finished look: what the created handler's steps 6 to 9 set.
+// Whether the clock has its finished look: the see-through background and its colour key,
+// the four text colours and the white rule, all set at the end of the created handler.
 bool lookIsFinished(ClockApp& app) {
     ClockWindow& window = app.window();
     const ClockWindowAccess parts(window);
@@ -139,17 +142,16 @@ TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
     EXPECT_EQ(parts.tick().cache().lastDateText, dateTextOf(clock.now()));
 }
 
-class FixedClock final : public ClockSource {
-public:
-    DateTime current{2024, 3, 9, 9, 5, 7, 7, 7};  // a Saturday, 7 ms into the second
-    DateTime now() override { return current; }
-};
+// A Saturday, 7 ms into the second.
+testing::FakeClock aSaturdayMorning() {
+    return testing::FakeClock{DateTime{2024, 3, 9, 9, 5, 7, 7, 7}};
+}
 
 // The created handler's steps, in their order, as the window is asked to take them: a step
 // moved, dropped or added fails here. The colours are those just loaded from the settings.
 TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
     tk::testing::dropPendingQuit();
-    FixedClock clock;
+    testing::FakeClock clock = aSaturdayMorning();
     ClockApp app{clock};
     const ClockWindowAccess parts(app.window());
     using Step = std::pair<std::string, long>;
@@ -166,7 +168,7 @@ TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
         {"attach", 0},
         {"tick", 0},
         {"timer period", 1000},
-        {"next tick", 0},
+        {"next tick", 995},  // 2 ms after the next second, from 9:05:07.007
         {"background", seeThrough},
         {"colour key", seeThrough},
         {"time colour", static_cast<long>(settings.timeColor)},
@@ -189,7 +191,7 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
         tk::testing::dropPendingQuit();
         std::optional<testing::StandInShell> shell;
         if (withShell) shell.emplace().iconViewInProgman();
-        FixedClock clock;
+        testing::FakeClock clock = aSaturdayMorning();
         ClockApp app{clock};
         std::optional<std::vector<Text>> shown;
         {
@@ -328,13 +330,57 @@ TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
             return flips.size() >= 4;
         },
         6000);
+    EXPECT_EQ(parts.tickTimer().period(), 1000);
     DestroyWindow(app.window().handle());
     tk::testing::dropPendingQuit();
     ASSERT_EQ(flips.size(), 4u);
-    EXPECT_EQ(parts.tickTimer().period(), 1000);
     // Wine's timers and a busy machine add some milliseconds; a tick left at the start phase
     // would be 450 or more.
     for (int millisecond : flips) EXPECT_LT(millisecond, 150) << "a flip came late in its second";
+}
+
+// A clock that reads `before` until the time label shows its second, then `after`: the text
+// is read on one side of a boundary and the next tick placed on the other.
+class ClockThatMovesOnceShown final : public ClockSource {
+public:
+    DateTime before, after;
+    std::function<bool()> shown;
+    DateTime now() override { return shown && shown() ? after : before; }
+};
+
+// The next tick is placed from the second the time label shows. Read at 12:00:00.999 and
+// placed at 12:00:01.000, it comes 2 ms later; placed from the later reading alone it would
+// come at 12:00:02.002, and 12:00:01 would never be shown. A timer that fired early (Windows'
+// may, by one timer interrupt) shows its second again and comes back just after the boundary.
+TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
+    struct Case {
+        int shownMillisecond;
+        DateTime placedAt;
+        long delay;
+    };
+    const Case cases[] = {
+        {999, DateTime{2024, 3, 9, 12, 0, 1, 7, 0}, 2},
+        {990, DateTime{2024, 3, 9, 12, 0, 0, 7, 991}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownMillisecond);
+        tk::testing::dropPendingQuit();
+        ClockThatMovesOnceShown clock;
+        clock.before = DateTime{2024, 3, 9, 12, 0, 0, 7, c.shownMillisecond};
+        clock.after = c.placedAt;
+        ClockApp app{clock};
+        const ClockWindowAccess parts(app.window());
+        clock.shown = [&parts] { return parts.timeLabel().text() == "12:00:00"; };
+        std::vector<long> placed;
+        parts.recordSteps([&placed](std::string_view step, long value) {
+            if (step == "next tick") placed.push_back(value);
+        });
+        ASSERT_TRUE(app.start());
+        parts.recordSteps(nullptr);
+        EXPECT_EQ(placed, std::vector<long>{c.delay});
+        DestroyWindow(app.window().handle());
+        tk::testing::dropPendingQuit();
+    }
 }
 
 RECT windowRect(HWND window) {

@@ -2,6 +2,7 @@
 // line each, texts in UTF-8. Used by the end-to-end tests; exits 1 if no clock is running.
 //   clock_probe.exe              the window, its place, owner and components
 //   clock_probe.exe memory       the memory figures of the clock's process
+//   clock_probe.exe close        posts WM_CLOSE to the clock window, as another program may
 //   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
 //   clock_probe.exe codepage     the system's ANSI code page
 //   clock_probe.exe desktop NAME ...  any of the above on the Wine virtual desktop NAME
@@ -300,6 +301,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return printMemory(clock);
     if (argc == 2 && std::strcmp(argv[1], "tip") == 0) return printTip(clock);
+    if (argc == 2 && std::strcmp(argv[1], "close") == 0) {
+        std::printf("posted=%d\n", PostMessageW(clock, WM_CLOSE, 0, 0) ? 1 : 0);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "flips") == 0)
         return printFlips(clock, std::atof(argv[2]));
     RECT r{};

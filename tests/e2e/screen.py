@@ -89,8 +89,9 @@ def label_text(info, rect):
     raise Failure(f"no component at {rect}")
 
 
-def drag(x, y, dx=60, dy=40):
-    """Presses the mouse at x, y and moves it by dx, dy in steps, as a hand would."""
+def drag(x, y, dx=60, dy=40, release=True):
+    """Presses the mouse at x, y and moves it by dx, dy in steps, as a hand would; then
+    releases it, unless `release` is false (the drag goes on until "mouseup 1")."""
     run(["xdotool", "mousemove", "--sync", str(x), str(y)])
     run(["xdotool", "mousedown", "1"])
     time.sleep(0.3)  # Wine starts its move loop on the press before the first move
@@ -98,8 +99,9 @@ def drag(x, y, dx=60, dy=40):
         run(["xdotool", "mousemove", "--sync", str(x + dx * step // 6), str(y + dy * step // 6)])
         time.sleep(0.05)
     time.sleep(0.3)
-    run(["xdotool", "mouseup", "1"])
-    time.sleep(0.5)  # the move loop ends after the release
+    if release:
+        run(["xdotool", "mouseup", "1"])
+        time.sleep(0.5)  # the move loop ends after the release
 
 
 def read_label(origin, label, *tesseract_options):

@@ -17,6 +17,7 @@
 #include "clockface/face_texts.h"
 #include "clockface/lunar/almanac.h"
 #include "tests/support/clock_window_access.h"
+#include "tests/support/fake_face.h"
 #include "tests/support/win_harness.h"
 
 namespace deskclock {
@@ -26,12 +27,6 @@ using tk::testing::Pixels;
 using tk::testing::pumpFor;
 using tk::testing::pumpUntil;
 using tk::testing::rectInParent;
-
-class FixedClock final : public ClockSource {
-public:
-    DateTime current{2024, 3, 9, 9, 5, 7, 7};  // Saturday
-    DateTime now() override { return current; }
-};
 
 struct FaceTexts {
     Text time, weekday, date, lunar;
@@ -60,7 +55,7 @@ protected:
                 parts.lunarLabel().text()};
     }
 
-    FixedClock clock;
+    testing::FakeClock clock{DateTime{2024, 3, 9, 9, 5, 7, 7}};  // a Saturday
     ClockWindow window{clock};
     ClockWindowAccess parts{window};
     int createdCalls = 0;
@@ -225,7 +220,7 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
 
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
     clock.current.second = 8;
-    window.startTick(50);
+    window.startTick(50, [this] { window.tick(); });
     EXPECT_TRUE(pumpUntil([this] { return parts.timeLabel().text() == "9:05:08"; }, 1000));
 }
 
