@@ -97,17 +97,31 @@ StemBranch sexagenary(int index) { return StemBranch{index % 10, index % 12}; }
 
 int floorMod(int value, int divisor) { return ((value % divisor) + divisor) % divisor; }
 
-// The day count of a festival in lunar year `lunarYear` (for the terms, the Gregorian year).
-std::optional<int> festivalDays(Festival festival, int lunarYear, int gregorianYear) {
-    for (const LunarFestival& f : kLunarFestivals) {
-        if (f.festival == festival) return daysOfLunarDate(lunarYear, f.month, f.day);
+// Keeps the earliest festival after `today`; on a tie the one offered first, which is the
+// earlier in Festival's order as the offers come in that order.
+class EarliestFestival {
+public:
+    explicit EarliestFestival(int today) : today_(today) {}
+    // Offers a festival's dates in this year and the next (either may be missing).
+    void offer(Festival festival, std::optional<int> thisYear, std::optional<int> nextYear) {
+        std::optional<int> days = thisYear && *thisYear > today_ ? thisYear : nextYear;
+        if (!days || *days <= today_) return;
+        if (!best_ || *days - today_ < best_->days) best_ = NextFestival{festival, *days - today_};
     }
-    for (const TermFestival& f : kTermFestivals) {
-        if (f.festival != festival) continue;
-        if (!hasTermYear(gregorianYear)) return std::nullopt;
-        return daysFromCivil(termDate(gregorianYear, f.term));
-    }
-    // 除夕: the day before the next new year.
+    const std::optional<NextFestival>& best() const { return best_; }
+
+private:
+    int today_;
+    std::optional<NextFestival> best_;
+};
+
+std::optional<int> termDays(int year, int term) {
+    if (!hasTermYear(year)) return std::nullopt;
+    return daysFromCivil(termDate(year, term));
+}
+
+// 除夕: the day before the next new year.
+std::optional<int> newYearsEveDays(int lunarYear) {
     const std::optional<int> newYear = daysOfLunarDate(lunarYear + 1, 1, 1);
     if (!newYear) return std::nullopt;
     return *newYear - 1;
@@ -271,22 +285,21 @@ FestivalSet festivalsOn(const GregorianDate& date) {
 }
 
 // Every festival comes once in a lunar year and once in a Gregorian year, so the next one is
-// the earliest of each festival's dates in this year and the next.
+// the earliest of each festival's first date after today in this year or the next. The
+// offers come in Festival's order: the lunar dates, 除夕, then the terms.
 std::optional<NextFestival> nextFestival(const GregorianDate& date) {
-    const int today = daysFromCivil(date);
     const int lunarYear = lunarYearOf(date);
-    std::optional<NextFestival> best;
-    for (int i = 0; i < kFestivalCount; ++i) {
-        const auto festival = static_cast<Festival>(i);
-        for (int ahead = 0; ahead < 2; ++ahead) {
-            const std::optional<int> days =
-                festivalDays(festival, lunarYear + ahead, date.year + ahead);
-            if (!days || *days <= today) continue;
-            if (!best || *days - today < best->days) best = NextFestival{festival, *days - today};
-            break;  // next year's is later still
-        }
+    EarliestFestival earliest(daysFromCivil(date));
+    for (const LunarFestival& f : kLunarFestivals) {
+        earliest.offer(f.festival, daysOfLunarDate(lunarYear, f.month, f.day),
+                       daysOfLunarDate(lunarYear + 1, f.month, f.day));
     }
-    return best;
+    earliest.offer(Festival::newYearsEve, newYearsEveDays(lunarYear),
+                   newYearsEveDays(lunarYear + 1));
+    for (const TermFestival& f : kTermFestivals) {
+        earliest.offer(f.festival, termDays(date.year, f.term), termDays(date.year + 1, f.term));
+    }
+    return earliest.best();
 }
 
 Text almanacText(const GregorianDate& date) {
