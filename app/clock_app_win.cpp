@@ -42,8 +42,8 @@ int ClockApp::run() {
 // key is set only once the background is the see-through colour.
 void ClockApp::onClockWindowCreated() {
     loadSettings(settings_);
-    window_.place(settings_.pos);
-    window_.attachToDesktop();
+    placement_.place();
+    placement_.attach();
     const DateTime shown = window_.tick();
     window_.startTick(kTickPeriodMs, [this] { tickOnTheSecond(); });
     placeNextTick(shown);
@@ -53,73 +53,41 @@ void ClockApp::onClockWindowCreated() {
     configured_ = true;
 }
 
-// A restarted shell (after a crash or an update) has a new icon view: the old owner is gone
-// and the clock was left unowned, off the desktop layer, so it attaches again; place, texts
-// and timer stay as they are. The time is shown afresh at once when the system time, the
-// time zone or its daylight-saving rules change, and after resume from sleep, rather than
-// up to a second later or, for a zone change, in the old zone until the next start.
+// Where the clock goes follows the shell (a restarted shell's notice), the screens and the
+// user's drags (placement_). The time is shown afresh at once when the system time, the time
+// zone or its daylight-saving rules change, and after resume from sleep, rather than up to a
+// second later or, for a zone change, in the old zone until the next start.
 void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!configured_) return;  // the created handler has not run yet
-    if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-        window_.attachToDesktop();
-    } else if (message == WM_TIMECHANGE) {
-        onTimeChanged();
-    } else if (message == WM_SETTINGCHANGE) {
-        if (wParam == SPI_SETWORKAREA) followScreen();
-        onTimeChanged();  // the zone is among the settings that may have changed
-    } else if (message == WM_DISPLAYCHANGE) {
-        followScreen();
-    } else if (message == kDpiChanged) {
-        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-    } else if (message == WM_ENTERSIZEMOVE) {
-        moving_ = true;
-        moveStart_ = windowPlace();
-    } else if (message == WM_EXITSIZEMOVE) {
-        moving_ = false;
-        if (windowPlace() != moveStart_) dragged_ = true;
-    } else if (message == WM_POWERBROADCAST &&
-               (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)) {
-        onTimeChanged();
-    }
-}
-
-// Dragged onto a monitor of another scale, or its monitor's scale changed: the system
-// suggests a place; the size is the layout's own at the new dpi, which may differ from the
-// suggestion's by a rounding pixel. Outside a drag the screen rules apply again.
-void ClockApp::onDpiChanged(int dpi, const RECT& suggested) {
-    window_.layOut(dpi, Point{suggested.left, suggested.top});
-    if (!moving_) followScreen();
-}
-
-// The place is computed for the screen as it was: after a change of resolution, an unplugged
-// monitor or a moved taskbar, a clock at pos=2 could lie off the screen, out of reach of the
-// mouse. An undragged clock takes its configured place on the new screen; a dragged one keeps
-// the user's place, moved only as far as it takes to lie wholly on its nearest monitor.
-// A change of scale comes as WM_DPICHANGED of its own, so the dpi stays as it is here.
-void ClockApp::followScreen() {
-    const HWND handle = window_.handle();
-    const Point now = windowPlace();
-    Point place = configuredPlace(settings_.pos, window_.size(), window_.dpi());
-    if (dragged_) {
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        if (!GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor)) {
-            tk::trace(L"deskclock: no monitor information; the clock stays where it is");
+    if (message == taskbarCreated_ && taskbarCreated_ != 0) return placement_.followShell();
+    switch (message) {
+        case WM_TIMECHANGE:
+            return onTimeChanged();
+        case WM_SETTINGCHANGE:
+            return onSettingChange(wParam);
+        case WM_DISPLAYCHANGE:
+            return placement_.followScreen();
+        case kDpiChanged:
+            return placement_.onDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        case WM_ENTERSIZEMOVE:
+            return placement_.onDragStarted();
+        case WM_EXITSIZEMOVE:
+            return placement_.onDragEnded();
+        case WM_POWERBROADCAST:
+            return onPowerBroadcast(wParam);
+        default:
             return;
-        }
-        const RECT& r = monitor.rcMonitor;
-        place = placeInside(now, window_.size(), Rect{r.left, r.top, r.right, r.bottom});
-    }
-    if (place != now) {
-        SetWindowPos(handle, nullptr, place.x, place.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
-Point ClockApp::windowPlace() const {
-    RECT r{};
-    GetWindowRect(window_.handle(), &r);
-    return Point{r.left, r.top};
+// The zone is among the settings that may have changed; a moved taskbar changes the work area.
+void ClockApp::onSettingChange(WPARAM what) {
+    if (what == SPI_SETWORKAREA) placement_.followScreen();
+    onTimeChanged();
+}
+
+void ClockApp::onPowerBroadcast(WPARAM event) {
+    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) onTimeChanged();
 }
 
 // The system converts the time by its current zone on every reading, so there is no cached
@@ -133,7 +101,10 @@ void ClockApp::onTimeChanged() { tickOnTheSecond(); }
 // Placed afresh each time, the tick stays within the timer's granularity after the boundary
 // (under 20 ms on Windows' default 15.6 ms tick; a few ms under Wine), also after start, a
 // change of the system time, or resume.
-void ClockApp::tickOnTheSecond() { placeNextTick(window_.tick()); }
+void ClockApp::tickOnTheSecond() {
+    placeNextTick(window_.tick());
+    placement_.followShell();  // the shell's moves, at most one tick late
+}
 
 // From the shown second and a reading taken now: the labels' repaint lies between the two.
 void ClockApp::placeNextTick(const DateTime& shown) {

@@ -5,6 +5,7 @@
 
 #include "clockface/clock_window_win.h"
 #include "clockface/date_time.h"
+#include "clockface/desktop_placement_win.h"
 #include "settings/settings.h"
 
 namespace deskclock {
@@ -34,11 +35,8 @@ private:
     // Notices from the system that the clock must follow after start-up.
     void onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam);
     void onTimeChanged();
-    void onDpiChanged(int dpi, const RECT& suggested);
-    // After a change of the screens: the configured place again, or, once the user has
-    // dragged the clock, their place brought back inside the nearest screen.
-    void followScreen();
-    Point windowPlace() const;
+    void onSettingChange(WPARAM what);
+    void onPowerBroadcast(WPARAM event);
     // One tick, then the next timer event placed just after the start of the next second.
     void tickOnTheSecond();
     // Arms the timer's next event just after the second that follows the one `shown`.
@@ -47,11 +45,9 @@ private:
     ClockSource& clock_;
     Settings settings_;
     ClockWindow window_;
+    DesktopPlacement placement_{window_, settings_.pos};
     std::function<void()> exitHook_;
     bool configured_ = false;
-    bool moving_ = false;   // inside the system's move loop (the user drags the rule)
-    bool dragged_ = false;  // the user has moved the clock away from its configured place
-    Point moveStart_;
     // Broadcast by the desktop shell to top-level windows each time it starts.
     UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 };

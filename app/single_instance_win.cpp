@@ -1,7 +1,5 @@
 #include "app/single_instance_win.h"
 
-#include <cwchar>
-
 #include "toolkit/trace.h"
 
 namespace deskclock {
@@ -37,10 +35,12 @@ std::uint64_t folderKey(std::wstring_view folder) {
 // repeated while waiting. The mutex is released at the end of the run, or by the system when
 // the process ends.
 SingleInstance::SingleInstance(std::wstring_view folder, DWORD waitMs) : key_(folderKey(folder)) {
-    wchar_t name[64];
-    std::swprintf(name, 64, L"Local\\deskclock.folder.%016llx",
-                  static_cast<unsigned long long>(key_));
-    mutex_ = CreateMutexW(nullptr, FALSE, name);
+    // The key in 16 hex digits, by hand: swprintf would bring the C library's whole printf
+    // (about 22 KB) into clock.exe for this one line.
+    std::wstring name = L"Local\\deskclock.folder.";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name.push_back(L"0123456789abcdef"[(key_ >> shift) & 0xF]);
+    mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex_) {
         tk::traceFailure(L"deskclock: no folder mutex; a clock from this folder may run twice");
         return;

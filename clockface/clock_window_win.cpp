@@ -149,6 +149,16 @@ void ClockWindow::place(std::string_view pos) {
     applyPlacement(form, pos, dpi_);
 }
 
+Point ClockWindow::topLeft() const {
+    RECT r{};
+    GetWindowRect(form.handle(), &r);
+    return Point{r.left, r.top};
+}
+
+void ClockWindow::moveTo(Point topLeft) {
+    form.setBounds(tk::Bounds{topLeft.x, topLeft.y, form.width(), form.height()});
+}
+
 bool ClockWindow::attachToDesktop() {
     recordStep("attach");
     return deskclock::attachToDesktop(form.handle());

@@ -65,6 +65,9 @@ public:
 
     // Moves the window where the placement mode `pos` puts it, gaps scaled to its dpi.
     void place(std::string_view pos);
+    // The window's top-left corner on the screen, and a move of it (size and order kept).
+    Point topLeft() const;
+    void moveTo(Point topLeft);
     // Makes the desktop's icon view its owner (see attachToDesktop). False if there is none.
     bool attachToDesktop();
 

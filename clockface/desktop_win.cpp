@@ -42,27 +42,61 @@ tk::WindowRef findDefViewInWorkerW() {
     return worker.findChild(L"SHELLDLL_DefView");
 }
 
-// Owned by the icon view, the clock stays with the desktop layer: "Show desktop" (which
-// minimises or hides ordinary top-level windows) leaves it alone, and ordinary windows
-// cover it. Without an icon view (no shell, or one that has not started yet) the clock stays
-// an ordinary top-level window; a restarted shell's notice attaches it again.
-bool attachToDesktop(tk::WindowRef window) {
+tk::WindowRef findIconView() {
     tk::WindowRef view;
     if (const tk::WindowRef progman = tk::WindowRef::desktop().findChild(L"Progman")) {
         view = progman.findChild(L"SHELLDLL_DefView");
     }
-    if (!view) view = findDefViewInWorkerW();
-    if (!view) {
+    return view ? view : findDefViewInWorkerW();
+}
+
+tk::WindowRef findIconViewHolder() {
+    const tk::WindowRef view = findIconView();
+    return view ? view.root() : tk::WindowRef();
+}
+
+// Owned by the window that holds the icon view, the clock stays with the desktop layer: the
+// system keeps an owned window above its owner, the shell keeps its desktop below every
+// ordinary window, and when "Show desktop" raises the holder above all windows, the clock
+// rises with it. The owner is the top-level holder, not the icon view itself: only top-level
+// windows can own (CreateWindowEx replaces a child owner by its top-level window, but nothing
+// says SetWindowLongPtr does, and Wine keeps the child, under which the clock lies below the
+// desktop). Without an icon view (no shell, or one that has not built its windows yet) the
+// clock stays an ordinary top-level window until it finds one.
+bool attachToDesktop(tk::WindowRef window) {
+    const tk::WindowRef holder = findIconViewHolder();
+    if (!holder) {
         tk::trace(
             L"deskclock: no desktop icon view (under Progman or a visible WorkerW); "
             L"the clock is not attached to the desktop");
         return false;
     }
-    window.setOwner(view);
+    window.setOwner(holder);
     if (!window.placeAtBottom(SWP_SHOWWINDOW)) {
         tk::traceFailure(L"deskclock: the clock could not be put at the bottom of the desktop");
     }
     return true;
+}
+
+bool liesOnItsOwner(tk::WindowRef window) {
+    const tk::WindowRef owner = window.owner();
+    if (!owner) return false;
+    for (tk::WindowRef next = window.below(); next; next = next.below()) {
+        if (next == owner) return true;
+        if (next.visible() && next.owner() != owner && next.owner() != window) return false;
+    }
+    return false;
+}
+
+std::optional<Rect> nearestMonitorArea(tk::WindowRef window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(window.handle(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+        tk::trace(L"deskclock: no monitor information; the clock stays where it is");
+        return std::nullopt;
+    }
+    const RECT& r = monitor.rcMonitor;
+    return Rect{r.left, r.top, r.right, r.bottom};
 }
 
 bool setWindowTransparency(std::optional<tk::WindowRef> window, COLORREF key,

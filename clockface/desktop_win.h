@@ -1,5 +1,5 @@
-// Puts the clock window on the desktop: its place, the shell's icon view as its owner, and
-// the see-through background.
+// The clock window and the desktop: its place, the shell's window that holds the icon view as
+// its owner, and the see-through background.
 #pragma once
 
 #include <windows.h>
@@ -24,13 +24,28 @@ void applyPlacement(tk::Form& form, std::string_view pos, int dpi = kBaseDpi);
 // is now: the centred start place, then `pos`, gaps scaled to `dpi`.
 Point configuredPlace(std::string_view pos, Size window, int dpi);
 
-// Makes the desktop's icon view ("SHELLDLL_DefView" under "Progman", else under the first
-// visible "WorkerW") the owner of `window` and puts it at the bottom of the window order,
-// shown but not activated. False, and nothing changed, if no icon view was found.
-bool attachToDesktop(tk::WindowRef window);
+// The desktop's icon view ("SHELLDLL_DefView"): Progman's child if Progman has one, else the
+// one among the direct children of the first visible top-level "WorkerW"; null if neither.
+tk::WindowRef findIconView();
 
 // The icon view among the direct children of the first visible top-level "WorkerW", or null.
 tk::WindowRef findDefViewInWorkerW();
+
+// The top-level window that holds the desktop's icon view (Progman or a WorkerW), or null.
+tk::WindowRef findIconViewHolder();
+
+// Makes the window that holds the desktop's icon view the owner of `window` and puts `window`
+// at the bottom of the window order, which for an owned window is just above its owner: shown
+// but not activated. False, and nothing changed, if no icon view was found.
+bool attachToDesktop(tk::WindowRef window);
+
+// True if `window` lies on its owner: below it, before the owner, the window order holds no
+// visible window other than those the owner or `window` itself own. False if the owner lies
+// above it, or it has none.
+bool liesOnItsOwner(tk::WindowRef window);
+
+// The area of the monitor nearest to `window`, or nothing (traced) if the system gives none.
+std::optional<Rect> nearestMonitorArea(tk::WindowRef window);
 
 // Adds WS_EX_LAYERED and sets the layered attributes. Absent window: the active window;
 // absent opacity: 155; absent flags: LWA_ALPHA. True if the system took the attributes.

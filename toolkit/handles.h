@@ -36,6 +36,24 @@ private:
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;
 
+// The screen's device context, for a query; released when the owner goes. Null if the
+// system has none to give (callers check before use).
+class ScreenDc {
+public:
+    ScreenDc() : dc_(GetDC(nullptr)) {}
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    ~ScreenDc() {
+        if (dc_) ReleaseDC(nullptr, dc_);
+    }
+
+    HDC get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+private:
+    HDC dc_;
+};
+
 // A window of a system class (a common control) that the program created: destroyed with its
 // owner unless the system already destroyed it with its own owner window.
 class OwnedWindow {
@@ -60,24 +78,6 @@ public:
 
 private:
     HWND window_ = nullptr;
-};
-
-// The screen's device context, for a query; released when the owner goes. Null if the
-// system has none to give (callers check before use).
-class ScreenDc {
-public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    ~ScreenDc() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-
-    HDC get() const { return dc_; }
-    explicit operator bool() const { return dc_ != nullptr; }
-
-private:
-    HDC dc_;
 };
 
 // A device context obtained by BeginPaint, ended when the owner goes.

@@ -32,6 +32,11 @@ public:
         return FindWindowExW(handle_, after.handle_, className, nullptr);
     }
 
+    // The top-level window that holds this one (itself, for a top-level window).
+    WindowRef root() const { return GetAncestor(handle_, GA_ROOT); }
+    // The window just below this one in the z-order among its siblings, or null.
+    WindowRef below() const { return GetWindow(handle_, GW_HWNDNEXT); }
+
     // A top-level window's owner: shown above it, hidden and destroyed with it.
     WindowRef owner() const { return GetWindow(handle_, GW_OWNER); }
     // GWLP_HWNDPARENT on a top-level window sets its owner, not its parent.

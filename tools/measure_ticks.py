@@ -13,9 +13,14 @@ Run from the source folder:
       the wall clock (libfaketime, for the Wine server, the clock and the probe alike) jumps
       30.4 s forward and later 60.7 s back, without a notice to the clock: how many ticks until
       the flips are back on the second
-  python3 -m tools.measure_ticks --build DIR cpu [--seconds 60]
+  python3 -m tools.measure_ticks --build DIR cpu [--seconds 60] [--shell] [--beside EXE]
       CPU time (every thread, from /proc/PID/task/*/schedstat) of clock.exe and of benchmarks/minimal_clock_win.cpp
-      running side by side
+      running side by side; --shell with the stand-in shell running (the clock checks it each
+      tick), --beside with another clock.exe (an older build) running beside them too
+  python3 -m tools.measure_ticks --build DIR follow [--rounds 20] [--layout workerw]
+      under Wine's null display driver: the stand-in shell (fake_shell.exe ... measure) moves
+      its windows, each move at a random moment of the second, and reports how long the clock
+      took to follow each kind of move
 
 --exe PATH measures another clock.exe (an older build, say) with this build's probe.
 """
@@ -25,6 +30,7 @@ import os
 import random
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import threading
@@ -136,36 +142,81 @@ def cpu_of(pid):
 
 
 def measure_cpu(args):
-    """clock.exe beside the minimal clock, plain and colour-keyed, all three in one session."""
+    """clock.exe beside the minimal clock, plain and colour-keyed, all three in one session;
+    with --beside, another clock.exe (from a folder of its own) as well."""
     minimal = tool(args.build, "minimal_clock")
     with measured_clock(args) as (s, clock):
+        if args.shell:
+            clock.start_tool("fake_shell")
         process, window = clock.start()
-        others = s.start(minimal), s.start(minimal, "keyed")
-        processes = (process,) + others
+        others = [s.start(minimal), s.start(minimal, "keyed")]
+        if args.beside:
+            folder = tempfile.mkdtemp(prefix="clock-beside-")
+            shutil.copy(args.beside, os.path.join(folder, "clock.exe"))
+            others.append(s.start(os.path.join(folder, "clock.exe")))
+        processes = [process] + others
         time.sleep(5)  # all started and settled
         before = [cpu_of(p.pid) for p in processes]
         time.sleep(args.seconds)
         used = [cpu_of(p.pid) - b for p, b in zip(processes, before)]
+        beside = f", the other clock.exe {used[3]:.3f} s" if args.beside else ""
         print(f"CPU over {args.seconds} s side by side: clock.exe {used[0]:.3f} s, minimal "
               f"{used[1]:.3f} s (ratio {used[0] / max(used[1], 0.01):.2f}), minimal colour-keyed "
-              f"{used[2]:.3f} s (ratio {used[0] / max(used[2], 0.01):.2f}); load {load()}")
+              f"{used[2]:.3f} s (ratio {used[0] / max(used[2], 0.01):.2f}){beside}; "
+              f"load {load()}")
         clock.close_with(process, window, ["Escape"])
         for other in others:
             other.kill()
+        if args.beside:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def measure_follow(args):
+    """How long the clock takes to follow each of the shell's moves, under the null driver."""
+    from tests.e2e.null_display import NullDisplay
+    folder = tempfile.mkdtemp(prefix="clock-follow-")
+    shutil.copy(args.exe or os.path.join(args.build, "app", "clock.exe"), folder)
+    with NullDisplay():
+        shell = subprocess.Popen(["wine", tool(args.build, "fake_shell"), args.layout, "measure",
+                                  str(args.rounds)], stdout=subprocess.PIPE, text=True)
+        clock = subprocess.Popen(["wine", os.path.join(folder, "clock.exe")],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        output, _ = shell.communicate(timeout=60 + 10 * args.rounds)
+        clock.kill()
+        clock.wait()
+    shutil.rmtree(folder, ignore_errors=True)
+    taken = {}
+    for line in output.splitlines():
+        if line.startswith("follow "):
+            fields = dict(part.split("=", 1) for part in line.split()[1:])
+            taken.setdefault(fields["move"], []).append(fields["ms"])
+    check(taken, f"the shell measured nothing: {output.strip()}")
+    print(f"{args.rounds} rounds, layout {args.layout}, load {load()}")
+    for move, values in taken.items():
+        missed = values.count("none")
+        ms = sorted(float(v) for v in values if v != "none")
+        print(f"{move:22} median {statistics.median(ms):7.1f} ms, min {ms[0]:6.1f}, "
+              f"max {ms[-1]:7.1f}, not followed within 5 s: {missed}")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--exe")
-    parser.add_argument("what", choices=["flips", "jump", "cpu"])
+    parser.add_argument("what", choices=["flips", "jump", "cpu", "follow"])
+    parser.add_argument("--shell", action="store_true")
+    parser.add_argument("--beside")
+    parser.add_argument("--rounds", type=int, default=20)
+    parser.add_argument("--layout", default="progman")
     parser.add_argument("--starts", type=int, default=10)
     parser.add_argument("--seconds", type=int, default=30)
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     if args.what == "cpu" and args.seconds == 30:
         args.seconds = 60
-    {"flips": measure_flips, "jump": measure_jump, "cpu": measure_cpu}[args.what](args)
+    {"flips": measure_flips, "jump": measure_jump, "cpu": measure_cpu,
+     "follow": measure_follow}[args.what](args)
     return 0
 
 

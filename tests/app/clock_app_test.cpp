@@ -21,6 +21,7 @@
 #include "tests/support/fake_face.h"
 #include "tests/support/stand_in_shell_win.h"
 #include "tests/support/win_harness.h"
+#include "toolkit/trace.h"
 
 namespace deskclock {
 namespace {
@@ -190,7 +191,7 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
         SCOPED_TRACE(withShell ? "with a shell" : "without a shell");
         tk::testing::dropPendingQuit();
         std::optional<testing::StandInShell> shell;
-        if (withShell) shell.emplace().iconViewInProgman();
+        if (withShell) shell.emplace().build(testing::ShellLayout::progman);
         testing::FakeClock clock = aSaturdayMorning();
         ClockApp app{clock};
         std::optional<std::vector<Text>> shown;
@@ -222,7 +223,7 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
 TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     tk::testing::dropPendingQuit();
     testing::StandInShell shell;
-    const HWND iconView = shell.iconViewInProgman();
+    const HWND iconView = shell.build(testing::ShellLayout::progman);
     SystemClock clock;
     ClockApp app{clock};
     std::vector<DrawRecorder::Draw> draws;
@@ -234,7 +235,7 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     }
     ClockWindow& window = app.window();
     const ClockWindowAccess parts(window);
-    ASSERT_EQ(GetWindow(window.handle(), GW_OWNER), iconView);
+    ASSERT_EQ(GetWindow(window.handle(), GW_OWNER), GetAncestor(iconView, GA_ROOT));
     EXPECT_TRUE(IsWindowVisible(window.handle()));
     EXPECT_NE(GetActiveWindow(), window.handle()) << "showing it activated it";
     EXPECT_FALSE(draws.empty()) << "nothing was drawn while the window was visible";
@@ -272,27 +273,6 @@ TEST_F(ClockAppTest, TheExitHookReleasesTheTextsHeldForTheRun) {
     EXPECT_TRUE(cache.lastLunarText.empty());
     EXPECT_TRUE(app.settings().configPath.empty());
     EXPECT_TRUE(app.settings().pos.empty());
-}
-
-TEST_F(ClockAppTest, ARestartedShellGetsTheClockBackEachTime) {
-    const HWND clockWindow = app.window().handle();
-    RECT before{};
-    GetWindowRect(clockWindow, &before);
-    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    for (int restart = 0; restart < 3; ++restart) {
-        testing::StandInShell shell;
-        const HWND iconView = shell.iconViewInProgman();
-        SendMessageW(clockWindow, taskbarCreated, 0, 0);
-        EXPECT_EQ(GetWindow(clockWindow, GW_OWNER), iconView) << "restart " << restart;
-        EXPECT_NE(GetActiveWindow(), clockWindow);
-        EXPECT_TRUE(IsWindowVisible(clockWindow));
-        // The shell goes away with its icon view; the clock stays.
-    }
-    EXPECT_TRUE(IsWindow(clockWindow));
-    RECT after{};
-    GetWindowRect(clockWindow, &after);
-    EXPECT_TRUE(EqualRect(&before, &after));
-    EXPECT_EQ(parts.tickTimer().period(), 1000);
 }
 
 TEST_F(ClockAppTest, TheTimeIsTheSystemsLocalTimeWhateverTzSays) {
@@ -434,6 +414,42 @@ TEST_F(ClockAppTest, ADraggedClockKeepsItsPlaceButStaysOnTheScreen) {
     r = windowRect(clock);
     EXPECT_EQ(r.left, screenWidth - 438);
     EXPECT_EQ(r.top, screenHeight - 131);
+}
+
+// A posted message can carry anything: a WM_DPICHANGED without its rectangle is ignored, with
+// a trace, instead of read through a null pointer.
+TEST_F(ClockAppTest, ADpiChangeWithoutARectangleIsIgnoredAndTraced) {
+    const HWND clock = app.window().handle();
+    std::vector<std::wstring> traces;
+    const tk::ScopedTraceSink sink(
+        [&traces](std::wstring_view line) { traces.emplace_back(line); });
+    const RECT before = windowRect(clock);
+    PostMessageW(clock, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), 0);
+    ASSERT_TRUE(tk::testing::pumpUntil([&traces] { return !traces.empty(); }, 2000));
+    EXPECT_NE(traces.front().find(L"WM_DPICHANGED"), std::wstring::npos) << traces.front();
+    const RECT after = windowRect(clock);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_EQ(app.window().dpi(), 96);
+}
+
+// The screens change while the user drags the clock: it stays under the cursor, and the
+// screen rules apply once the drag ends.
+TEST_F(ClockAppTest, ADisplayChangeDuringADragWaitsForItsEnd) {
+    const HWND clock = app.window().handle();
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    SendMessageW(clock, WM_ENTERSIZEMOVE, 0, 0);
+    // The drag has taken it partly past the right edge.
+    SetWindowPos(clock, nullptr, screenWidth - 100, 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(clock, WM_DISPLAYCHANGE, 32, MAKELPARAM(screenWidth, screenHeight));
+    RECT r = windowRect(clock);
+    EXPECT_EQ(r.left, screenWidth - 100) << "moved from under the cursor during the drag";
+    EXPECT_EQ(r.top, 40);
+    SendMessageW(clock, WM_EXITSIZEMOVE, 0, 0);
+    r = windowRect(clock);
+    EXPECT_EQ(r.left, screenWidth - 292) << "not brought onto the screen once the drag ended";
+    EXPECT_EQ(r.top, 40);
 }
 
 }  // namespace

@@ -69,6 +69,15 @@ bool isBottomOfVisible(HWND window) {
     return true;
 }
 
+// True if the first visible window below `window` is its owner: the lowest place an owned
+// window can have.
+bool liesJustAboveItsOwner(HWND window) {
+    for (HWND next = GetWindow(window, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+        if (IsWindowVisible(next)) return next == GetWindow(window, GW_OWNER);
+    }
+    return false;
+}
+
 struct Handle {
     HANDLE value;
     ~Handle() {
@@ -300,11 +309,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return printMemory(clock);
-    if (argc == 2 && std::strcmp(argv[1], "tip") == 0) return printTip(clock);
     if (argc == 2 && std::strcmp(argv[1], "close") == 0) {
         std::printf("posted=%d\n", PostMessageW(clock, WM_CLOSE, 0, 0) ? 1 : 0);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "tip") == 0) return printTip(clock);
     if (argc == 3 && std::strcmp(argv[1], "flips") == 0)
         return printFlips(clock, std::atof(argv[2]));
     RECT r{};
@@ -329,6 +338,7 @@ int main(int argc, char** argv) {
     std::printf("owner_parent_class=%s\n", className(owner ? GetParent(owner) : nullptr).c_str());
     std::printf("foreground=%d\n", GetForegroundWindow() == clock ? 1 : 0);
     std::printf("bottom=%d\n", isBottomOfVisible(clock) ? 1 : 0);
+    std::printf("on_owner=%d\n", liesJustAboveItsOwner(clock) ? 1 : 0);
     EnumChildWindows(clock, printChild, reinterpret_cast<LPARAM>(clock));
     return 0;
 }

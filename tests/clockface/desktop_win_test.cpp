@@ -16,11 +16,12 @@
 namespace deskclock {
 namespace {
 
-bool isBottomOfVisible(HWND window) {
+// The first visible window below `window` is its owner: the lowest place an owned window has.
+bool liesJustAboveItsOwner(HWND window) {
     for (HWND next = GetWindow(window, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
-        if (IsWindowVisible(next)) return false;
+        if (IsWindowVisible(next)) return next == GetWindow(window, GW_OWNER);
     }
-    return true;
+    return false;
 }
 
 class Attachment : public ::testing::Test {
@@ -58,15 +59,16 @@ protected:
     HWND view = nullptr;
 };
 
-TEST_F(AttachmentToProgman, OwnsTheClockByProgmansIconViewAtTheBottomWithoutActivating) {
+TEST_F(AttachmentToProgman, OwnsTheClockByProgmanAtTheBottomWithoutActivating) {
     EXPECT_TRUE(attached);
     EXPECT_TRUE(traces.empty());
-    EXPECT_EQ(ownerInHandler, view);
+    EXPECT_EQ(findIconView().handle(), view);
+    EXPECT_EQ(ownerInHandler, progman);
     // The attachment's show takes effect when the created handler returns, unactivated as it
     // asks (the toolkit's own show would activate the form).
     EXPECT_FALSE(visibleInHandler);
     EXPECT_TRUE(IsWindowVisible(form.handle()));
-    EXPECT_TRUE(isBottomOfVisible(form.handle()));
+    EXPECT_TRUE(liesJustAboveItsOwner(form.handle()));
     EXPECT_NE(GetForegroundWindow(), form.handle());
     EXPECT_NE(GetActiveWindow(), form.handle());
 }
@@ -87,8 +89,8 @@ protected:
 TEST_F(AttachmentToWorkerW, FallsBackToTheFirstVisibleWorkerW) {
     EXPECT_EQ(findDefViewInWorkerW().handle(), view);
     EXPECT_TRUE(attached);
-    EXPECT_EQ(GetWindow(form.handle(), GW_OWNER), view);
-    EXPECT_TRUE(isBottomOfVisible(form.handle()));
+    EXPECT_EQ(GetWindow(form.handle(), GW_OWNER), worker);
+    EXPECT_TRUE(liesJustAboveItsOwner(form.handle()));
     EXPECT_TRUE(IsWindowVisible(form.handle()));
 }
 

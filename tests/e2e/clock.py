@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import time
 
-from .session import run, wait_until
+from .session import move_pointer, run, wait_until
 
 # Where the build puts the helper programs that the cases run beside clock.exe.
 TOOLS = {
@@ -63,16 +63,16 @@ class ClockUnderTest:
         return self.session.start(self.tool(name), *args)
 
     def windows(self):
-        """The visible clock windows, not the tooltips they own: Wine makes an owned window's
-        X window transient for its owner's."""
+        """The visible clock windows on the display: clock.exe's X windows, but not those that
+        belong to one of them (its tooltip, which Wine makes transient for the clock)."""
         found = run(["xdotool", "search", "--onlyvisible", "--class", "clock.exe"]).stdout.split()
-        ids = {int(window) for window in found}
 
         def owner(window):
-            hint = run(["xprop", "-id", window, "WM_TRANSIENT_FOR"]).stdout
-            match = re.search(r"window id # (0x[0-9a-fA-F]+)", hint)
-            return int(match.group(1), 16) if match else None
+            seen = re.search(r"window id # (0x[0-9a-fA-F]+)",
+                             run(["xprop", "-id", window, "WM_TRANSIENT_FOR"]).stdout)
+            return int(seen.group(1), 16) if seen else None
 
+        ids = {int(window) for window in found}
         return [window for window in found if owner(window) not in ids]
 
     def start(self, at_millisecond=None):
@@ -88,7 +88,8 @@ class ClockUnderTest:
         """Closes the clock as a user would: the keys on the focused clock, or after a click
         at `click_at` (on the rule, say). Gives its exit code, or None if it did not end."""
         if click_at:
-            run(["xdotool", "mousemove", "--sync", str(click_at[0]), str(click_at[1]), "click", "1"])
+            move_pointer(*click_at)
+            run(["xdotool", "click", "1"])
         else:
             run(["xdotool", "windowfocus", "--sync", window])
         time.sleep(0.2)  # Wine takes the focus change in after the X server reports it

@@ -73,6 +73,14 @@ def wait_until(condition, timeout, message, interval=0.1):
         time.sleep(interval)
 
 
+def move_pointer(x, y):
+    """Moves the pointer to x, y and waits until it is there. (xdotool's --sync waits for a
+    motion event, which never comes when the pointer is there already: it would hang.)"""
+    here = dict(part.split(":") for part in run(["xdotool", "getmouselocation"]).stdout.split()[:2])
+    if (int(here["x"]), int(here["y"])) != (x, y):
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+
 def display_number(name):
     """The X display (":N") of a name in DISPLAYS, or of a number, with the offset added."""
     number = DISPLAYS[name] if name in DISPLAYS else int(name)

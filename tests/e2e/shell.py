@@ -1,6 +1,8 @@
-"""The clock on the desktop shell: attached to a stand-in shell's icon view (tests/app's
-fake_shell.exe: Wine has no desktop shell), the first pictures with a shell, the shell
-restarting, and no shell at all."""
+"""The clock on the desktop shell: owned by the window that holds a stand-in shell's icon view
+(tests/app's fake_shell.exe: Wine has no desktop shell), the first pictures with a shell, the
+shell restarting, and no shell at all. Where the clock lies in the window order as the shell
+moves its windows is tested under Wine's null display driver (tests/app/desktop_follow_test.cpp):
+under X, Wine takes X's stacking back into its window order."""
 import time
 
 from .clock import ClockUnderTest
@@ -20,15 +22,17 @@ def start_shell(clock, *layout):
 
 @case()
 def attached_to_shell(build):
-    """With a shell running, the clock hangs on its icon view at the bottom, not activated."""
+    """With a shell running, in each of its layouts, the clock is owned by the window that holds
+    the icon view and lies just above it, not activated."""
     with Session() as s, ClockUnderTest(s, build) as clock:
-        for layout, holder in (([], "Progman"), (["workerw"], "WorkerW")):
+        for layout, holder in (([], "Progman"), (["workerw"], "WorkerW"),
+                               (["childwallpaper"], "Progman")):
             start_shell(clock, *layout)
             process, window = clock.start()
             info = clock.probe()
-            check(info.get("owner_class") == "SHELLDLL_DefView", f"owner is {info.get('owner_class')}")
-            check(info.get("owner_parent_class") == holder, f"icon view is not under {holder}")
-            check(info.get("bottom") == "1", "the clock is not at the bottom of the window order")
+            check(info.get("owner_class") == holder,
+                  f"owner is {info.get('owner_class')}, not {holder} ({layout})")
+            check(info.get("on_owner") == "1", "the clock does not lie just above its owner")
             check(info.get("foreground") == "0", "attaching activated the clock")
             check(info.get("visible") == "1", "the clock is not visible")
             code = clock.close_with(process, window, ["Escape"], click_at=rule_point(window_origin(info)))
@@ -77,8 +81,8 @@ def first_frames_with_shell(build):
 
 
 def attached(info):
-    """The probe's report if the clock hangs on a shell's icon view, else None."""
-    return info if info.get("owner_class") == "SHELLDLL_DefView" else None
+    """The probe's report if the clock is owned by a shell's window, else None."""
+    return info if info.get("owner_class") in ("Progman", "WorkerW") else None
 
 
 @case()
@@ -89,7 +93,7 @@ def shell_restarts(build):
         shell = start_shell(clock)
         process, window = clock.start()
         first = clock.probe()
-        check(first.get("owner_class") == "SHELLDLL_DefView", "not attached at start")
+        check(attached(first), "not attached at start")
         for restart in range(3):
             shell.kill()
             shell.wait()
@@ -102,8 +106,8 @@ def shell_restarts(build):
             back = wait_until(lambda: attached(clock.probe()), 5,
                               f"not attached to the new shell (restart {restart})")
             check(back.get("owner") != first.get("owner") or restart > 0, "owner did not change")
-            check(back.get("bottom") == "1" and back.get("foreground") == "0",
-                  "re-attaching did not keep the clock at the bottom, unactivated")
+            check(back.get("on_owner") == "1" and back.get("foreground") == "0",
+                  "re-attaching did not keep the clock just above its owner, unactivated")
             check(back.get("rect") == first.get("rect"), "re-attaching moved the clock")
         code = clock.close_with(process, window, ["Escape"], click_at=rule_point(window_origin(first)))
         check(code == 0, f"Escape did not end it ({code})")

@@ -11,7 +11,7 @@ from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
                      WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
                      rule_point, window_origin)
-from .session import Failure, Session, check, run, wait_until
+from .session import Failure, Session, check, move_pointer, run, wait_until
 
 
 def times_around(now, before, after):
@@ -74,7 +74,8 @@ def no_system_menu(build):
         process, window = clock.start()
         origin = window_origin(clock.probe())
         rule = rule_point(origin)
-        run(["xdotool", "mousemove", "--sync", str(rule[0]), str(rule[1]), "click", "1"])
+        move_pointer(*rule)
+        run(["xdotool", "click", "1"])
         # No menu and no minimising have no event to wait for: the keys are given time.
         time.sleep(0.3)
         run(["xdotool", "key", "alt+space"])

@@ -10,7 +10,7 @@ from .registry import case
 from .screen import (CORNER, DESKTOP, LUNAR_LABEL, SEE_THROUGH, TIME_LABEL, WEEKDAY_LABEL, WHITE,
                      WINDOW_SIZE, label_pixels, label_text, read_chinese_from_screen, scaled,
                      scaled_rect, window_origin)
-from .session import Session, check, run, wait_until
+from .session import Session, check, move_pointer, run, wait_until
 
 RED, BLUE = (255, 0, 0), (0, 0, 255)
 
@@ -102,7 +102,7 @@ def check_almanac_tip(build, dpi=None):
             lambda sc: WHITE in label_pixels(sc, origin, time_label)), 5, "no time on screen")
         x, y = next((origin[0] + left + i % width, origin[1] + top + i // width)
                     for i, p in enumerate(label_pixels(shot, origin, time_label)) if p == WHITE)
-        run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        move_pointer(x, y)
         tip = wait_until(lambda: (lambda t: t if t.get("visible") == "1" else None)(tip_info(clock)),
                          10, "no tooltip opened over the time")
         check(tip["lines"] == ALMANAC_LINES, f"the tooltip reads {tip['lines']}")
@@ -119,7 +119,7 @@ def check_almanac_tip(build, dpi=None):
         check(after.get("foreground") == info.get("foreground"), "the tooltip activated the clock")
         check(after.get("exstyle") == info.get("exstyle") and after.get("key") == info.get("key"),
               "the clock's styles or colour key changed")
-        run(["xdotool", "mousemove", "--sync", "5", "5"])
+        move_pointer(5, 5)
         wait_until(lambda: tip_info(clock).get("visible") == "0", 10,
                    "the tooltip stayed after the pointer left")
         screen = s.screenshot()
