@@ -1,9 +1,11 @@
 #include "clockface/lunar/almanac.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "clockface/face_texts.h"
@@ -61,8 +63,10 @@ bool hasTermYear(int year) {
 
 // The date of term `term` of a year the tables hold.
 GregorianDate termDate(int year, int term) {
-    const auto& days = kSolarTermDay[static_cast<std::size_t>(year - kFirstSolarTermYear)];
-    return GregorianDate{year, term / 2 + 1, days[static_cast<std::size_t>(term)]};
+    const std::uint64_t days = kSolarTermDays[static_cast<std::size_t>(year - kFirstSolarTermYear)];
+    const int offset = static_cast<int>(days >> (2 * term) & 3u);
+    return GregorianDate{year, term / 2 + 1,
+                         kSolarTermBaseDay[static_cast<std::size_t>(term)] + offset};
 }
 
 // Term `term` of `year`, stepped over the year's ends; none outside the tables.
@@ -93,26 +97,60 @@ StemBranch sexagenary(int index) { return StemBranch{index % 10, index % 12}; }
 
 int floorMod(int value, int divisor) { return ((value % divisor) + divisor) % divisor; }
 
-// The day count of a festival in lunar year `lunarYear` (for the terms, the Gregorian year).
-std::optional<int> festivalDays(Festival festival, int lunarYear, int gregorianYear) {
-    for (const LunarFestival& f : kLunarFestivals) {
-        if (f.festival == festival) return daysOfLunarDate(lunarYear, f.month, f.day);
+// Keeps the earliest festival after `today`; on a tie the one offered first, which is the
+// earlier in Festival's order as the offers come in that order.
+class EarliestFestival {
+public:
+    explicit EarliestFestival(int today) : today_(today) {}
+    // Offers a festival's dates in this year and the next (either may be missing).
+    void offer(Festival festival, std::optional<int> thisYear, std::optional<int> nextYear) {
+        std::optional<int> days = thisYear && *thisYear > today_ ? thisYear : nextYear;
+        if (!days || *days <= today_) return;
+        if (!best_ || *days - today_ < best_->days) best_ = NextFestival{festival, *days - today_};
     }
-    for (const TermFestival& f : kTermFestivals) {
-        if (f.festival != festival) continue;
-        if (!hasTermYear(gregorianYear)) return std::nullopt;
-        return daysFromCivil(termDate(gregorianYear, f.term));
-    }
-    // 除夕: the day before the next new year.
+    const std::optional<NextFestival>& best() const { return best_; }
+
+private:
+    int today_;
+    std::optional<NextFestival> best_;
+};
+
+std::optional<int> termDays(int year, int term) {
+    if (!hasTermYear(year)) return std::nullopt;
+    return daysFromCivil(termDate(year, term));
+}
+
+// 除夕: the day before the next new year.
+std::optional<int> newYearsEveDays(int lunarYear) {
     const std::optional<int> newYear = daysOfLunarDate(lunarYear + 1, 1, 1);
     if (!newYear) return std::nullopt;
     return *newYear - 1;
 }
 
-void appendDecimal(Text& out, int value) {
+// The text is written into a buffer on the stack and copied once into its Text: one
+// allocation, and little code for each of the forty-odd pieces (std::string's append,
+// inlined at each of them, made the routine several times larger).
+class TextBuffer {
+public:
+    void append(std::string_view piece);
+    void push_back(char c) { append(std::string_view(&c, 1)); }
+    Text text() const { return Text(data_.data(), size_); }
+
+private:
+    std::array<char, 256> data_;  // the longest text is about 150 bytes
+    std::size_t size_ = 0;
+};
+
+void TextBuffer::append(std::string_view piece) {
+    const std::size_t n = std::min(piece.size(), data_.size() - size_);  // never past the end
+    std::memcpy(data_.data() + size_, piece.data(), n);
+    size_ += n;
+}
+
+void appendDecimal(TextBuffer& out, int value) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    out.append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 // The n-th two-byte character of a list.
@@ -120,22 +158,22 @@ std::string_view nthCharacter(std::string_view list, int n) {
     return list.substr(static_cast<std::size_t>(n) * 2, 2);
 }
 
-void appendStemBranch(Text& out, StemBranch sb) {
+void appendStemBranch(TextBuffer& out, StemBranch sb) {
     out.append(nthCharacter(kHeavenlyStems, sb.stem));
     out.append(nthCharacter(kEarthlyBranches, sb.branch));
 }
 
-void appendTermName(Text& out, int term) { out.append(kSolarTermNames.substr(term * 4u, 4)); }
+void appendTermName(TextBuffer& out, int term) { out.append(kSolarTermNames.substr(term * 4u, 4)); }
 
 // 12月7日
-void appendMonthDay(Text& out, const GregorianDate& date) {
+void appendMonthDay(TextBuffer& out, const GregorianDate& date) {
     appendDecimal(out, date.month);
     out.append(kMonthSuffix);
     appendDecimal(out, date.day);
     out.append(kDaySuffix);
 }
 
-void appendWeekday(Text& out, const GregorianDate& date) {
+void appendWeekday(TextBuffer& out, const GregorianDate& date) {
     constexpr std::array<std::string_view, 7> kNames{kSunday,   kMonday, kTuesday, kWednesday,
                                                      kThursday, kFriday, kSaturday};
     const std::chrono::weekday weekday{
@@ -144,7 +182,7 @@ void appendWeekday(Text& out, const GregorianDate& date) {
 }
 
 // 大雪 12月7日 · 冬至 12月22日（9天后）, or 今日冬至.
-void appendTermLine(Text& out, const GregorianDate& date) {
+void appendTermLine(TextBuffer& out, const GregorianDate& date) {
     if (const std::optional<int> today = solarTermOn(date)) {
         out.append(kToday);
         appendTermName(out, *today);
@@ -166,7 +204,7 @@ void appendTermLine(Text& out, const GregorianDate& date) {
 }
 
 // 今日春节, or 距腊八节还有 3 天; nothing when no festival lies ahead within the tables.
-void appendFestivalLine(Text& out, const GregorianDate& date) {
+void appendFestivalLine(TextBuffer& out, const GregorianDate& date) {
     if (const FestivalSet today = festivalsOn(date)) {
         out.append(kLineBreak);
         out.append(kToday);
@@ -247,44 +285,31 @@ FestivalSet festivalsOn(const GregorianDate& date) {
 }
 
 // Every festival comes once in a lunar year and once in a Gregorian year, so the next one is
-// the earliest of each festival's dates in this year and the next.
+// the earliest of each festival's first date after today in this year or the next. The
+// offers come in Festival's order: the lunar dates, 除夕, then the terms.
 std::optional<NextFestival> nextFestival(const GregorianDate& date) {
-    const int today = daysFromCivil(date);
     const int lunarYear = lunarYearOf(date);
-    std::optional<NextFestival> best;
-    for (int i = 0; i < kFestivalCount; ++i) {
-        const auto festival = static_cast<Festival>(i);
-        for (int ahead = 0; ahead < 2; ++ahead) {
-            const std::optional<int> days =
-                festivalDays(festival, lunarYear + ahead, date.year + ahead);
-            if (!days || *days <= today) continue;
-            if (!best || *days - today < best->days) best = NextFestival{festival, *days - today};
-            break;  // next year's is later still
-        }
+    EarliestFestival earliest(daysFromCivil(date));
+    for (const LunarFestival& f : kLunarFestivals) {
+        earliest.offer(f.festival, daysOfLunarDate(lunarYear, f.month, f.day),
+                       daysOfLunarDate(lunarYear + 1, f.month, f.day));
     }
-    return best;
-}
-
-Text solarTermName(int term) {
-    if (term < 0 || term >= kSolarTermCount) return Text{};
-    Text name;
-    appendTermName(name, term);
-    return name;
-}
-
-Text festivalName(Festival festival) {
-    return Text(kFestivalNames[static_cast<std::size_t>(festival)]);
+    earliest.offer(Festival::newYearsEve, newYearsEveDays(lunarYear),
+                   newYearsEveDays(lunarYear + 1));
+    for (const TermFestival& f : kTermFestivals) {
+        earliest.offer(f.festival, termDays(date.year, f.term), termDays(date.year + 1, f.term));
+    }
+    return earliest.best();
 }
 
 Text almanacText(const GregorianDate& date) {
-    Text text;
-    text.reserve(192);  // the longest four lines are about 150 bytes: one allocation
+    TextBuffer text;
     appendDecimal(text, date.year);
     text.append(kYearSuffix);
     appendMonthDay(text, date);
     text.push_back(' ');
     appendWeekday(text, date);
-    if (!isInLunarRange(date)) return text;
+    if (!isInLunarRange(date)) return text.text();
 
     const LunarDate lunar = toLunarDate(date);
     const StemBranch year = yearStemBranch(date);
@@ -308,7 +333,7 @@ Text almanacText(const GregorianDate& date) {
     text.append(kLineBreak);
     appendTermLine(text, date);
     appendFestivalLine(text, date);
-    return text;
+    return text.text();
 }
 
 }  // namespace deskclock

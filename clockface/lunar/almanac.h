@@ -74,9 +74,6 @@ struct NextFestival {
 FestivalSet festivalsOn(const GregorianDate& date);
 std::optional<NextFestival> nextFestival(const GregorianDate& date);
 
-Text solarTermName(int term);
-Text festivalName(Festival festival);
-
 // The almanac of a valid date, lines ending in "\r\n" between them (a tooltip's line break):
 //   2026年12月13日 星期日
 //   农历冬月初五 · 丙午年 庚子月 辛酉日 · 属马

@@ -81,7 +81,7 @@ public:
             return;
         }
         ++failed_;
-        std::printf("%04d-%02d-%02d  %-12s clock %-10s reference %s\n", d.year, d.month, d.day,
+        std::printf("%04d-%02d-%02d  %-17s clock %-10s reference %s\n", d.year, d.month, d.day,
                     what_, ours.c_str(), theirs.c_str());
     }
     bool report() const {
@@ -144,8 +144,8 @@ std::string describe(const LunarDate& l) {
 
 // The almanac's quantities against the dump, each over the span its tables give it.
 bool checkAlmanac(const Dump& dump) {
-    Tally terms("solar term"), days("day sb"), years("year sb"), months("month sb"),
-        festivals("festivals");
+    Tally terms("solar term"), days("day stem-branch"), years("year stem-branch"),
+        months("month stem-branch"), festivals("festivals");
     // 小年 is not among the reference's festivals.
     const unsigned compared =
         ~static_cast<unsigned>(deskclock::festivalBit(deskclock::Festival::minorNewYear));
