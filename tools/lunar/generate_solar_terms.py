@@ -16,12 +16,12 @@ Only the standard library is used, and the output depends on nothing but this co
 import os
 import sys
 
-sys.dont_write_bytecode = True  # keep the source tree free of caches
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # keep the source tree free of caches; the script's own folder
+# is on the import path, so its neighbours import by name
 
-import astronomy  # noqa: E402
-import calendar_rules as rules  # noqa: E402
-import generate_tables  # noqa: E402
+import astronomy
+import calendar_rules as rules
+import generate_tables
 
 FIRST_YEAR = 1899
 LAST_YEAR = 2101

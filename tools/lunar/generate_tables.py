@@ -17,11 +17,11 @@ machine writes the same bytes.
 import os
 import sys
 
-sys.dont_write_bytecode = True  # keep the source tree free of caches
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # keep the source tree free of caches; the script's own folder
+# is on the import path, so its neighbours import by name
 
-import astronomy  # noqa: E402
-import calendar_rules as rules  # noqa: E402
+import astronomy
+import calendar_rules as rules
 
 FIRST_YEAR = 1900
 LAST_YEAR = 2100
