@@ -113,19 +113,30 @@ private:
 
 int hourOf(const Text& timeText) { return std::atoi(timeText.c_str()); }
 
-class ClockAppTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tk::testing::dropPendingQuit();
-        ASSERT_TRUE(app.start());
-    }
-    void TearDown() override {
-        DestroyWindow(app.window().handle());
+// One app's run in a test: the queue is clean when it starts and, however the test ends, the
+// window is destroyed and the quit request its end posts is dropped, so the next test starts
+// clean. Every app test holds one.
+class AppTestRun {
+public:
+    explicit AppTestRun(ClockApp& app) : app_(app) { tk::testing::dropPendingQuit(); }
+    AppTestRun(const AppTestRun&) = delete;
+    AppTestRun& operator=(const AppTestRun&) = delete;
+    ~AppTestRun() {
+        if (app_.window().exists()) DestroyWindow(app_.window().handle());
         tk::testing::dropPendingQuit();
     }
 
+private:
+    ClockApp& app_;
+};
+
+class ClockAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.start()); }
+
     SystemClock clock;
     ClockApp app{clock};
+    AppTestRun run{app};
     const ClockWindow::Components parts = app.window().components();
 };
 
@@ -151,10 +162,10 @@ testing::FakeClock aSaturdayMorning() {
 // The created handler's steps, in their order, as the face is asked to take them: a step
 // moved, dropped or added fails here. The colours are those just loaded from the settings.
 TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
-    tk::testing::dropPendingQuit();
     testing::FakeClock clock = aSaturdayMorning();
     testing::RecordingFace face{[&clock] { return clock.current; }};
     ClockApp app{clock, face};
+    const AppTestRun run{app};
     ASSERT_TRUE(app.start());
     using Step = testing::RecordingFace::Step;
     const std::vector<Step>& steps = face.steps;
@@ -176,8 +187,6 @@ TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
     };
     EXPECT_EQ(steps, expected);
     EXPECT_NE(settings.timeColor, 0u) << "the colours came before the settings were loaded";
-    DestroyWindow(app.window().handle());
-    tk::testing::dropPendingQuit();
 }
 
 // The window is first seen with the first tick's texts, not the layout's, with a shell (which
@@ -185,11 +194,11 @@ TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
 TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
     for (const bool withShell : {false, true}) {
         SCOPED_TRACE(withShell ? "with a shell" : "without a shell");
-        tk::testing::dropPendingQuit();
         std::optional<testing::StandInShell> shell;
         if (withShell) shell.emplace().build(testing::ShellLayout::progman);
         testing::FakeClock clock = aSaturdayMorning();
         ClockApp app{clock};
+        const AppTestRun run{app};
         std::optional<std::vector<Text>> shown;
         {
             DrawRecorder recorder(app);
@@ -206,8 +215,6 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
         EXPECT_EQ((*shown)[2], "2024-03-09");
         EXPECT_EQ((*shown)[3], formatLunarText(GregorianDate{2024, 3, 9}, kLunarLabelFormat));
         EXPECT_NE((*shown)[3], kLunarLabelInitialText);
-        DestroyWindow(app.window().handle());
-        tk::testing::dropPendingQuit();
     }
 }
 
@@ -217,11 +224,11 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
 // background, no texts in the default black. Once the first paints are done, every text
 // stands on the see-through background in its colour.
 TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
-    tk::testing::dropPendingQuit();
     testing::StandInShell shell;
     const HWND iconView = shell.build(testing::ShellLayout::progman);
     SystemClock clock;
     ClockApp app{clock};
+    const AppTestRun run{app};
     std::vector<DrawRecorder::Draw> draws;
     {
         DrawRecorder recorder(app);
@@ -257,8 +264,6 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
         EXPECT_GE(shown.count(area, [ink](COLORREF pixel) { return pixel == ink; }), 10)
             << "no text in its colour at " << area.left << "," << area.top;
     }
-    DestroyWindow(form);
-    tk::testing::dropPendingQuit();
 }
 
 TEST_F(ClockAppTest, TheExitHookReleasesTheTextsHeldForTheRun) {
@@ -288,11 +293,11 @@ TEST_F(ClockAppTest, TheTimeIsTheSystemsLocalTimeWhateverTzSays) {
 
 TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
     // Started half-way through a second: a timer counted from the start would tick there.
-    tk::testing::dropPendingQuit();
     SystemClock clock;
     ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond >= 450; }, 2000));
     ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond < 550; }, 2000));
     ClockApp app{clock};
+    const AppTestRun run{app};
     const ClockWindow::Components parts = app.window().components();
     ASSERT_TRUE(app.start());
     std::vector<int> flips;  // millisecond of the wall clock when the time text changed
@@ -307,8 +312,6 @@ TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
         },
         6000);
     EXPECT_EQ(parts.tickTimer.period(), 1000);
-    DestroyWindow(app.window().handle());
-    tk::testing::dropPendingQuit();
     ASSERT_EQ(flips.size(), 4u);
     // Wine's timers and a busy machine add some milliseconds; a tick left at the start phase
     // would be 450 or more.
@@ -340,13 +343,13 @@ TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shownMillisecond);
-        tk::testing::dropPendingQuit();
         ClockThatMovesOnceShown clock;
         clock.before = DateTime{2024, 3, 9, 12, 0, 0, 7, c.shownMillisecond};
         clock.after = c.placedAt;
         ClockWindow* window = nullptr;
         testing::RecordingFace face{[&window] { return window->tick(); }};  // the real tick
         ClockApp app{clock, face};
+        const AppTestRun run{app};
         window = &app.window();
         const ClockWindow::Components parts = window->components();
         clock.shown = [&parts] { return parts.timeLabel.text() == "12:00:00"; };
@@ -356,8 +359,6 @@ TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
             if (step == "next tick") placed.push_back(value);
         }
         EXPECT_EQ(placed, std::vector<long>{c.delay});
-        DestroyWindow(app.window().handle());
-        tk::testing::dropPendingQuit();
     }
 }
 
