@@ -9,6 +9,7 @@ namespace deskclock {
 
 namespace {
 constexpr int kTickPeriodMs = 1000;
+constexpr Color kRuleColour = 0xFFFFFF;  // white
 // How far after the start of a second the tick is placed. Small, so the new second shows at
 // once; not 0, so the timer never fires on the boundary itself and reads the old second.
 constexpr int kTickMarginMs = 2;
@@ -21,7 +22,6 @@ void release(Text& text) { Text().swap(text); }
 
 bool ClockApp::start() {
     exitHook_ = [this] { releaseCachedTexts(); };
-    window_.setTimerEventHandler([this] { tickOnTheSecond(); });
     window_.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
         onSystemNotice(message, wParam, lParam);
     });
@@ -30,7 +30,7 @@ bool ClockApp::start() {
 
 int ClockApp::run() {
     // A clock already running from this folder closes first; this one then reads config.ini.
-    const SingleInstance instance(SingleInstance::programFolder());
+    const SingleInstance instance(programFolder());
     if (!start()) return 1;
     if (window_.exists()) instance.markWindow(window_.handle());
     int code = 0;
@@ -43,14 +43,16 @@ int ClockApp::run() {
 // key is set only once the background is the see-through colour.
 void ClockApp::onClockWindowCreated() {
     loadSettings(settings_);
-    placement_.place();
-    placement_.attach();
-    window_.tick();
-    window_.startTick(kTickPeriodMs);
-    placeNextTick();
-    // Background 808080, its colour key, the time, weekday, date and lunar colours, the rule.
-    window_.applyColours(FaceColours{settings_.timeColor, settings_.weekColor, settings_.yearColor,
+    face_.place();
+    face_.attach();
+    const DateTime shown = face_.tick();
+    face_.startTick(kTickPeriodMs, [this] { tickOnTheSecond(); });
+    placeNextTick(shown);
+    face_.setBackground(kSeeThroughColor);
+    face_.setColourKey(kSeeThroughColor);
+    face_.setTextColours(FaceColours{settings_.timeColor, settings_.weekColor, settings_.yearColor,
                                      settings_.lunarColor});
+    face_.setRuleColour(kRuleColour);
     configured_ = true;
 }
 
@@ -95,7 +97,7 @@ void ClockApp::onPowerBroadcast(WPARAM event) {
 // zone to refresh: the tick shows the new time, and the next one goes on the new second.
 void ClockApp::onTimeChanged() { tickOnTheSecond(); }
 
-// Every tick places the next one by the clock's own reading of how far the second has gone.
+// Every tick places the next one by the clock's own reading of the second it showed.
 // A timer that counts periods drifts against the wall clock: Windows rounds the period to its
 // timer tick, and the phase set by the moment of start would stay wherever it fell, showing the
 // time up to a second late and, where it crosses a boundary, a second twice or not at all.
@@ -103,13 +105,13 @@ void ClockApp::onTimeChanged() { tickOnTheSecond(); }
 // (under 20 ms on Windows' default 15.6 ms tick; a few ms under Wine), also after start, a
 // change of the system time, or resume.
 void ClockApp::tickOnTheSecond() {
-    window_.tick();
-    placeNextTick();
+    placeNextTick(face_.tick());
     placement_.followShell();  // the shell's moves, at most one tick late
 }
 
-void ClockApp::placeNextTick() {
-    window_.placeNextTick(millisecondsToNextSecond(clock_.now(), kTickMarginMs));
+// From the shown second and a reading taken now: the labels' repaint lies between the two.
+void ClockApp::placeNextTick(const DateTime& shown) {
+    face_.armNextTick(millisecondsToNextTick(shown, clock_.now(), kTickMarginMs));
 }
 
 void ClockApp::releaseCachedTexts() {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "clockface/clock_face_win.h"
 #include "clockface/clock_window_win.h"
 #include "clockface/date_time.h"
 #include "clockface/desktop_placement_win.h"
@@ -12,7 +13,10 @@ namespace deskclock {
 
 class ClockApp {
 public:
-    explicit ClockApp(ClockSource& clock) : clock_(clock), window_(clock) {}
+    explicit ClockApp(ClockSource& clock) : ClockApp(clock, nullptr) {}
+    // The same app driving `face` in place of its window (the window is still made): the
+    // created handler's steps land on `face`.
+    ClockApp(ClockSource& clock, ClockFace& face) : ClockApp(clock, &face) {}
 
     // Creates the window, runs the message loop and then the exit hook. Returns the quit
     // code (0), or 1 at once if the window could not be created.
@@ -32,6 +36,9 @@ public:
     const Settings& settings() const { return settings_; }
 
 private:
+    ClockApp(ClockSource& clock, ClockFace* face)
+        : clock_(clock), window_(clock), face_(face ? *face : windowFace_) {}
+
     // Notices from the system that the clock must follow after start-up.
     void onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam);
     void onTimeChanged();
@@ -40,12 +47,15 @@ private:
     // One tick, then the next timer event placed just after the start of the next second;
     // then whether the clock still lies on the desktop.
     void tickOnTheSecond();
-    void placeNextTick();
+    // Arms the timer's next event just after the second that follows the one `shown`.
+    void placeNextTick(const DateTime& shown);
 
     ClockSource& clock_;
     Settings settings_;
     ClockWindow window_;
     DesktopPlacement placement_{window_, settings_.pos};
+    ClockWindowFace windowFace_{window_, placement_};
+    ClockFace& face_;
     std::function<void()> exitHook_;
     bool configured_ = false;
     // Broadcast by the desktop shell to top-level windows each time it starts.

@@ -1,7 +1,5 @@
 #include "app/single_instance_win.h"
 
-#include <cwchar>
-
 #include "toolkit/trace.h"
 
 namespace deskclock {
@@ -31,32 +29,18 @@ std::uint64_t folderKey(std::wstring_view folder) {
     return hash | 1;  // never 0, which GetPropW gives for a window without the property
 }
 
-std::wstring SingleInstance::programFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t backslash = path.rfind(L'\\');
-    return backslash == std::wstring::npos ? std::wstring{} : path.substr(0, backslash);
-}
-
 // The named mutex is held by the clock of the folder for its whole run: a later start waits
 // for it, which also settles two starts at the same moment. Asking by window alone would miss
 // a clock still inside its start-up, before its window is marked; so the request to close is
 // repeated while waiting. The mutex is released at the end of the run, or by the system when
 // the process ends.
 SingleInstance::SingleInstance(std::wstring_view folder, DWORD waitMs) : key_(folderKey(folder)) {
-    wchar_t name[64];
-    std::swprintf(name, 64, L"Local\\deskclock.folder.%016llx",
-                  static_cast<unsigned long long>(key_));
-    mutex_ = CreateMutexW(nullptr, FALSE, name);
+    // The key in 16 hex digits, by hand: swprintf would bring the C library's whole printf
+    // (about 22 KB) into clock.exe for this one line.
+    std::wstring name = L"Local\\deskclock.folder.";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name.push_back(L"0123456789abcdef"[(key_ >> shift) & 0xF]);
+    mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex_) {
         tk::traceFailure(L"deskclock: no folder mutex; a clock from this folder may run twice");
         return;

@@ -28,9 +28,6 @@ public:
     // Marks `window` as the clock of this folder, for later starts to find and close.
     void markWindow(HWND window) const;
 
-    // The folder of the running executable.
-    static std::wstring programFolder();
-
 private:
     void closeRunningClocks() const;
 

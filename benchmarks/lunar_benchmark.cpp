@@ -1,10 +1,12 @@
 // The lunar calendar box against the clock's needs: converting every date of the range,
-// building the label's text, and ICU's Chinese calendar over the same dates for scale.
+// building the label's text and the almanac's (the tooltip's), and ICU's Chinese calendar over
+// the same dates for scale.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "clockface/face_texts.h"
+#include "clockface/lunar/almanac.h"
 #include "clockface/lunar/lunar_calendar.h"
 
 #if defined(DESKCLOCK_BENCHMARK_ICU)
@@ -59,6 +61,18 @@ void formatLunarTextWithTheLabelFormat(benchmark::State& state) {
     }
 }
 BENCHMARK(formatLunarTextWithTheLabelFormat)->Unit(benchmark::kNanosecond);
+
+// The tooltip's four lines for one date, as built each time the tooltip opens.
+void almanacTextOfADate(benchmark::State& state) {
+    const auto& dates = rangeDates();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Text text = almanacText(dates[i]);
+        benchmark::DoNotOptimize(text);
+        i = (i + 9973) % dates.size();  // spread over the range
+    }
+}
+BENCHMARK(almanacTextOfADate)->Unit(benchmark::kNanosecond);
 
 #if defined(DESKCLOCK_BENCHMARK_ICU)
 void icuChineseCalendarOverTheRange(benchmark::State& state) {

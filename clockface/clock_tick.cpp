@@ -1,6 +1,8 @@
 #include "clockface/clock_tick.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "clockface/face_texts.h"
 
@@ -11,30 +13,13 @@ constexpr std::array<std::string_view, 7> kWeekdayNames{kSunday,   kMonday, kTue
                                                         kThursday, kFriday, kSaturday};
 }  // namespace
 
-namespace {
-// Appends `value` in decimal, at least `width` digits. The tick's numbers are small and never
-// negative; written into one buffer, a text costs no temporaries (the tick runs every second).
-char* appendDecimal(char* out, int value, int width) {
-    char digits[12];
-    int count = 0;
-    unsigned rest = value < 0 ? 0u : static_cast<unsigned>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    while (count < width) digits[count++] = '0';
-    while (count > 0) *out++ = digits[--count];
-    return out;
-}
-}  // namespace
-
 Text timeTextOf(const DateTime& now) {
     char buffer[40];
-    char* end = appendDecimal(buffer, now.hour, 1);
+    char* end = writeDecimal(buffer, now.hour, 1);
     *end++ = ':';
-    end = appendDecimal(end, now.minute, 2);
+    end = writeDecimal(end, now.minute, 2);
     *end++ = ':';
-    end = appendDecimal(end, now.second, 2);
+    end = writeDecimal(end, now.second, 2);
     return Text(buffer, end);
 }
 
@@ -45,27 +30,47 @@ Text weekdayTextOf(int weekday) {
 
 Text dateTextOf(const DateTime& now) {
     char buffer[40];
-    char* end = appendDecimal(buffer, now.year, 1);
+    char* end = writeDecimal(buffer, now.year, 1);
     *end++ = '-';
-    end = appendDecimal(end, now.month, 2);
+    end = writeDecimal(end, now.month, 2);
     *end++ = '-';
-    end = appendDecimal(end, now.day, 2);
+    end = writeDecimal(end, now.day, 2);
     return Text(buffer, end);
 }
 
-Text formatTimeText(ClockSource& clock) { return timeTextOf(clock.now()); }
 Text weekdayText(ClockSource& clock) { return weekdayTextOf(clock.now().weekday); }
 Text formatDateText(ClockSource& clock) { return dateTextOf(clock.now()); }
 
-void ClockTick::onTick() {
-    labels_.time.setText(formatTimeText(clock_));
+namespace {
+long long millisecondsSinceEpoch(const DateTime& t) {
+    using namespace std::chrono;
+    const sys_days date{year{t.year} / month{static_cast<unsigned>(t.month)} /
+                        day{static_cast<unsigned>(t.day)}};
+    const long long seconds = (t.hour * 60LL + t.minute) * 60 + t.second;
+    return date.time_since_epoch().count() * 86'400'000LL + seconds * 1000 + t.millisecond;
+}
+}  // namespace
+
+int millisecondsToNextTick(const DateTime& shown, const DateTime& now, int marginMs) {
+    const long long nowMs = millisecondsSinceEpoch(now);
+    const DateTime& from = nowMs < millisecondsSinceEpoch(shown) ? now : shown;
+    const long long secondStart =
+        millisecondsSinceEpoch(from) - std::clamp(from.millisecond, 0, 999);
+    const long long delay = secondStart + 1000 + marginMs - nowMs;
+    return static_cast<int>(std::clamp<long long>(delay, 1, 1000 + marginMs));
+}
+
+DateTime ClockTick::onTick() {
+    const DateTime shown = clock_.now();
+    labels_.time.setText(timeTextOf(shown));
     lunarCalendar_.setDateTime(clock_.now());
     refreshIfChanged(labels_.weekday, weekdayText(clock_), cache_.lastWeekdayText);
     refreshIfChanged(labels_.date, formatDateText(clock_), cache_.lastDateText);
     refreshLunar();
+    return shown;
 }
 
-void ClockTick::refreshIfChanged(TextLabel& label, const Text& text, Text& cached) {
+void ClockTick::refreshIfChanged(TickLabel& label, const Text& text, Text& cached) {
     if (compareText(text, cached) == 0) return;
     label.setText(text);
     cached = label.text();

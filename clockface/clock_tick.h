@@ -11,9 +11,9 @@ namespace deskclock {
 
 // What the tick needs of a text label. setText keeps its own copy and refreshes the label
 // on every call, changed or not; text() gives back the last text set.
-class TextLabel {
+class TickLabel {
 public:
-    virtual ~TextLabel() = default;
+    virtual ~TickLabel() = default;
     virtual void setText(std::string_view text) = 0;
     virtual Text text() const = 0;
 };
@@ -30,38 +30,50 @@ Text timeTextOf(const DateTime& now);
 Text weekdayTextOf(int weekday);
 Text dateTextOf(const DateTime& now);
 
-// The same, each from a reading of its own of `clock`.
-Text formatTimeText(ClockSource& clock);
+// The weekday and date texts, each from a reading of its own of `clock`. (The time text's
+// reading is the tick's own: it is the one the next tick is placed from.)
 Text weekdayText(ClockSource& clock);
 Text formatDateText(ClockSource& clock);
 
+// Milliseconds from `now` until `marginMs` after the start of the second that follows
+// `shown`, the reading the time label shows. Counted from the shown second, not from `now`
+// alone: a tick that read 12:00:00.999 for its text and places the next one at 12:00:01.000
+// must come back at 12:00:01.002, not a second later, or 12:00:01 is never shown. A timer
+// that fires early (up to one timer interrupt, on Windows) shows the old second again and
+// comes back just after the boundary. At least 1: a second already due is shown at once.
+// If `now` lies before `shown`, the clock was set back between the readings: from `now`.
+int millisecondsToNextTick(const DateTime& shown, const DateTime& now, int marginMs);
+
 struct ClockLabels {
-    TextLabel& time;
-    TextLabel& weekday;
-    TextLabel& date;
-    TextLabel& lunar;
+    TickLabel& time;
+    TickLabel& weekday;
+    TickLabel& date;
+    TickLabel& lunar;
 };
 
 class ClockTick {
 public:
-    // The lunar cache starts as what the lunar label shows (the layout's text). Outside the
-    // calendar's range the box's text is empty, and an empty cache would leave the layout's
-    // placeholder date on screen as if it were today's; inside the range the box's text
-    // differs from the placeholder, so the first tick writes it as before.
-    ClockTick(ClockSource& clock, ClockLabels labels, LunarCalendar& lunarCalendar)
+    // `lunarTextOnScreen` is what the lunar label shows before the first tick (the layout's
+    // placeholder): the lunar cache starts as it. Outside the calendar's range the box's text
+    // is empty, and an empty cache would leave the placeholder date on screen as if it were
+    // today's; inside the range the box's text differs from the placeholder, so the first
+    // tick writes it as before.
+    ClockTick(ClockSource& clock, ClockLabels labels, LunarCalendar& lunarCalendar,
+              std::string_view lunarTextOnScreen)
         : clock_(clock), labels_(labels), lunarCalendar_(lunarCalendar) {
-        cache_.lastLunarText = labels_.lunar.text();
+        cache_.lastLunarText = Text(lunarTextOnScreen);
     }
 
     // Time on every tick; weekday, date and lunar texts only when they differ from the cache.
-    void onTick();
+    // Gives the reading whose time the time label now shows, for placing the next tick.
+    DateTime onTick();
 
     ClockTextCache& cache() { return cache_; }
     const ClockTextCache& cache() const { return cache_; }
 
 private:
     // Writes `text` to `label` if it differs from `cached`, then caches what the label holds.
-    static void refreshIfChanged(TextLabel& label, const Text& text, Text& cached);
+    static void refreshIfChanged(TickLabel& label, const Text& text, Text& cached);
     void refreshLunar();
 
     ClockSource& clock_;

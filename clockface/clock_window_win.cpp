@@ -1,9 +1,11 @@
 #include "clockface/clock_window_win.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "clockface/desktop_win.h"
 #include "clockface/face_texts.h"
+#include "clockface/lunar/almanac.h"
 #include "clockface/placement.h"
 #include "toolkit/dpi.h"
 #include "toolkit/trace.h"
@@ -36,7 +38,6 @@ constexpr int kDateFontHeight = 19;
 constexpr int kLunarFontHeight = 16;
 constexpr int kSpareFontHeight = 24;
 // The rule between the rows: a white line, whatever the settings.
-constexpr COLORREF kSeparatorColor = RGB(255, 255, 255);
 
 tk::Bounds scaledBounds(const Rect& place, int dpi) {
     const Rect r = scaledRect(place, dpi);
@@ -63,14 +64,21 @@ ClockWindow::ClockWindow(ClockSource& clock)
       dateLabel(labelStyle(kDateFontHeight, tk::HorizontalAlignment::left), kDateLabelInitialText),
       lunarLabel(labelStyle(kLunarFontHeight, tk::HorizontalAlignment::right),
                  kLunarLabelInitialText),
-      tickTimer([this] { onTimerEvent_(); }),
+      tickTimer([this] {
+          if (onTimerEvent_) onTimerEvent_();
+      }),
       spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
                  kSpareLabelInitialText),
-      tick_(clock, ClockLabels{timeText_, weekdayText_, dateText_, lunarText_},
-            lunarCalendar.calendar) {
+      clock_(clock),
+      // Built when the tip opens, for the clock's date then: never on the tick.
+      almanacTip([this] {
+          const DateTime now = clock_.now();
+          return almanacText(GregorianDate{now.year, now.month, now.day});
+      }),
+      tick_(clock, ClockLabels{timeTickLabel_, weekdayTickLabel_, dateTickLabel_, lunarTickLabel_},
+            lunarCalendar.calendar, /*lunarTextOnScreen=*/kLunarLabelInitialText) {
     // The box starts with the clock's local date (the system clock's, in the program).
     lunarCalendar.calendar = LunarCalendar(clock.now());
-    onTimerEvent_ = [this] { tick_.onTick(); };
 }
 
 bool ClockWindow::createComponents(HWND parent) {
@@ -102,7 +110,21 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
     const Point start = centredStartPlace(screen, size);
     const tk::Bounds bounds{start.x, start.y, size.width, size.height};
     return form.create(
-        bounds, {}, [this](HWND parent) { return createComponents(parent); }, onCreated);
+        bounds, {},
+        [this](HWND parent) {
+            if (!createComponents(parent)) return false;
+            attachAlmanacTip(parent);
+            return true;
+        },
+        onCreated);
+}
+
+void ClockWindow::attachAlmanacTip(HWND parent) {
+    if (!almanacTip.create(parent)) return;  // traced by the toolkit
+    for (const tk::Window* tool : std::initializer_list<const tk::Window*>{
+             &timeLabel, &weekdayLabel, &separatorLine, &dateLabel, &lunarLabel}) {
+        almanacTip.addTool(tool->handle());
+    }
 }
 
 void ClockWindow::layOut(int dpi, Point topLeft) {
@@ -121,10 +143,7 @@ void ClockWindow::layOut(int dpi, Point topLeft) {
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-void ClockWindow::place(std::string_view pos) {
-    recordStep("place");
-    applyPlacement(form, pos, dpi_);
-}
+void ClockWindow::place(std::string_view pos) { applyPlacement(form, pos, dpi_); }
 
 Point ClockWindow::topLeft() const {
     RECT r{};
@@ -136,50 +155,32 @@ void ClockWindow::moveTo(Point topLeft) {
     form.setBounds(tk::Bounds{topLeft.x, topLeft.y, form.width(), form.height()});
 }
 
-bool ClockWindow::attachToDesktop() {
-    recordStep("attach");
-    return deskclock::attachToDesktop(form.handle());
-}
+bool ClockWindow::attachToDesktop() { return deskclock::attachToDesktop(form.handle()); }
 
-void ClockWindow::tick() {
-    recordStep("tick");
-    tick_.onTick();
-}
+DateTime ClockWindow::tick() { return tick_.onTick(); }
 
-void ClockWindow::startTick(int periodMs) {
-    recordStep("timer period", periodMs);
+void ClockWindow::startTick(int periodMs, std::function<void()> onTimerEvent) {
+    onTimerEvent_ = std::move(onTimerEvent);
     tickTimer.setPeriod(periodMs);
 }
 
-void ClockWindow::placeNextTick(int delayMs) {
-    recordStep("next tick");
-    tickTimer.placeNextEvent(delayMs);
+void ClockWindow::armNextTick(int delayMs) { tickTimer.armOnce(delayMs); }
+
+void ClockWindow::setBackground(Color colour) { form.setBackgroundColor(toColorRef(colour)); }
+
+void ClockWindow::setColourKey(Color colour) {
+    setWindowTransparency(form.handle(), toColorRef(colour), 0, LWA_COLORKEY);
 }
 
-void ClockWindow::setTimerEventHandler(std::function<void()> onTimerEvent) {
-    onTimerEvent_ = std::move(onTimerEvent);
+void ClockWindow::setTextColours(const FaceColours& colours) {
+    timeLabel.setTextColor(toColorRef(colours.time));
+    weekdayLabel.setTextColor(toColorRef(colours.weekday));
+    dateLabel.setTextColor(toColorRef(colours.date));
+    lunarLabel.setTextColor(toColorRef(colours.lunar));
 }
 
-void ClockWindow::applyColours(const FaceColours& colours) {
-    recordStep("background", static_cast<long>(kSeeThroughColor));
-    form.setBackgroundColor(kSeeThroughColor);
-    recordStep("colour key", static_cast<long>(kSeeThroughColor));
-    setWindowTransparency(form.handle(), kSeeThroughColor, 0, LWA_COLORKEY);
-    struct Coloured {
-        const char* step;
-        tk::TransparentLabel& label;
-        Color colour;
-    };
-    const Coloured labels[] = {{"time colour", timeLabel, colours.time},
-                               {"weekday colour", weekdayLabel, colours.weekday},
-                               {"date colour", dateLabel, colours.date},
-                               {"lunar colour", lunarLabel, colours.lunar}};
-    for (const Coloured& c : labels) {
-        recordStep(c.step, static_cast<long>(c.colour));
-        c.label.setTextColor(toColorRef(c.colour));
-    }
-    recordStep("rule colour", static_cast<long>(kSeparatorColor));
-    separatorLine.setBackgroundColor(kSeparatorColor);
+void ClockWindow::setRuleColour(Color colour) {
+    separatorLine.setBackgroundColor(toColorRef(colour));
 }
 
 void ClockWindow::setMessageObserver(tk::Form::MessageObserver observer) {

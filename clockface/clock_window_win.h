@@ -4,21 +4,23 @@
 #include <functional>
 #include <string_view>
 
+#include "clockface/clock_face.h"
 #include "clockface/clock_tick.h"
 #include "clockface/geometry.h"
 #include "clockface/placement.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/periodic_timer.h"
+#include "toolkit/tool_tip.h"
 
 namespace deskclock {
 
 inline COLORREF toColorRef(Color color) { return static_cast<COLORREF>(color); }
 
 // A transparent label as the tick sees it.
-class LabelText final : public TextLabel {
+class TickLabelAdapter final : public TickLabel {
 public:
-    explicit LabelText(tk::TransparentLabel& label) : label_(label) {}
+    explicit TickLabelAdapter(tk::TransparentLabel& label) : label_(label) {}
     void setText(std::string_view text) override { label_.setText(text); }
     Text text() const override { return label_.text(); }
 
@@ -31,14 +33,6 @@ class LunarCalendarBox final : public tk::Window {
 public:
     bool create(HWND parent, const tk::Bounds& bounds);
     LunarCalendar calendar;
-};
-
-// The text colours of the four labels, from the settings.
-struct FaceColours {
-    Color time;
-    Color weekday;
-    Color date;
-    Color lunar;
 };
 
 class ClockWindow {
@@ -70,19 +64,20 @@ public:
     // Makes the desktop's icon view its owner (see attachToDesktop). False if there is none.
     bool attachToDesktop();
 
-    // One tick now: the texts of the clock's current reading on the labels.
-    void tick();
-    // Starts tickTimer with `periodMs`; what each of its events runs is `onTimerEvent`.
-    void startTick(int periodMs);
-    // Places tickTimer's next event `delayMs` from now; the period goes on from there.
-    void placeNextTick(int delayMs);
-    // What each event of tickTimer runs: the tick, unless the program puts more around it.
-    void setTimerEventHandler(std::function<void()> onTimerEvent);
+    // One tick now: the texts of the clock's current reading on the labels. Gives the
+    // reading whose time the time label shows.
+    DateTime tick();
+    // Starts tickTimer with `periodMs`; each of its events runs `onTimerEvent`.
+    void startTick(int periodMs, std::function<void()> onTimerEvent);
+    // Arms tickTimer's next event once, `delayMs` from now; the period goes on after it.
+    void armNextTick(int delayMs);
 
-    // The finished look: the see-through background and its colour key, the four labels'
-    // text colours, the white rule. In this order: the key only once the background is the
-    // see-through colour.
-    void applyColours(const FaceColours& colours);
+    // The look: the form's background and the colour that is see-through, the four labels'
+    // text colours, the rule's colour.
+    void setBackground(Color colour);
+    void setColourKey(Color colour);
+    void setTextColours(const FaceColours& colours);
+    void setRuleColour(Color colour);
 
     // Sees every message of the form first (system notices the program follows).
     void setMessageObserver(tk::Form::MessageObserver observer);
@@ -92,15 +87,31 @@ public:
     // Empties the texts the tick keeps for the whole run.
     void releaseCachedTexts();
 
-private:
-    friend class ClockWindowAccess;  // tests only (tests/support/clock_window_access.h)
-
-    bool createComponents(HWND form);
-    void scaleFonts();
-    // Tells the test's step recorder, if any, what the window was just asked to do.
-    void recordStep(std::string_view step, long value = 0) const {
-        if (stepRecorder_) stepRecorder_(step, value);
+    // The components as built, for looking at them (the Win32 tests do): the program changes
+    // them only through the routines above.
+    struct Components {
+        tk::Form& form;
+        tk::TransparentLabel& timeLabel;
+        tk::TransparentLabel& weekdayLabel;
+        tk::PlainLabel& separatorLine;
+        tk::TransparentLabel& dateLabel;
+        tk::TransparentLabel& lunarLabel;
+        tk::PeriodicTimer& tickTimer;
+        LunarCalendarBox& lunarCalendar;
+        tk::TransparentLabel& spareLabel;
+        tk::ToolTip& almanacTip;
+        ClockTick& tick;
+    };
+    Components components() {
+        return {form,      timeLabel,     weekdayLabel, separatorLine, dateLabel, lunarLabel,
+                tickTimer, lunarCalendar, spareLabel,   almanacTip,    tick_};
     }
+
+private:
+    bool createComponents(HWND form);
+    // The day's almanac as a tooltip over the texts and the rule; the clock runs on without.
+    void attachAlmanacTip(HWND form);
+    void scaleFonts();
 
     tk::Form form;
     tk::TransparentLabel timeLabel;
@@ -111,15 +122,17 @@ private:
     tk::PeriodicTimer tickTimer;
     LunarCalendarBox lunarCalendar;
     tk::TransparentLabel spareLabel;
+    ClockSource& clock_;
+    tk::ToolTip almanacTip;
 
     int dpi_ = kBaseDpi;
     std::function<void()> onTimerEvent_;
-    std::function<void(std::string_view, long)> stepRecorder_;
 
-    LabelText timeText_{timeLabel};
-    LabelText weekdayText_{weekdayLabel};
-    LabelText dateText_{dateLabel};
-    LabelText lunarText_{lunarLabel};
+    // The labels as the tick writes them.
+    TickLabelAdapter timeTickLabel_{timeLabel};
+    TickLabelAdapter weekdayTickLabel_{weekdayLabel};
+    TickLabelAdapter dateTickLabel_{dateLabel};
+    TickLabelAdapter lunarTickLabel_{lunarLabel};
     ClockTick tick_;
 };
 

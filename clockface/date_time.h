@@ -6,7 +6,8 @@ namespace deskclock {
 
 // Local date and time of day. weekday: 1 = Sunday ... 7 = Saturday. The texts are built from
 // the parts down to the second; `millisecond` (0..999) only tells how far the current second
-// has gone, so that the next tick can be placed just after the start of the next one.
+// has gone, so that the next tick can be placed just after the start of the next one
+// (millisecondsToNextTick, clockface/clock_tick.h).
 struct DateTime {
     int year = 0;
     int month = 0;
@@ -27,16 +28,5 @@ public:
     // One reading of the current local date-time.
     virtual DateTime now() = 0;
 };
-
-// Milliseconds from `now` until `marginMs` after the start of the next second. A timer armed
-// for it fires just after the boundary, never on it; one that fires early anyway (timers are
-// only as exact as the system's timer tick) reads a millisecond near 999 and is re-armed for
-// the few milliseconds left, so the phase never drifts.
-constexpr int millisecondsToNextSecond(const DateTime& now, int marginMs) {
-    int millisecond = now.millisecond;
-    if (millisecond < 0) millisecond = 0;
-    if (millisecond > 999) millisecond = 999;
-    return 1000 - millisecond + marginMs;
-}
 
 }  // namespace deskclock

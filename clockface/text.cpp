@@ -24,28 +24,4 @@ Text concatTexts(std::initializer_list<std::string_view> parts) {
     return joined;
 }
 
-bool isWellFormedGbk(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!isGbkLeadByte(static_cast<unsigned char>(text[i]))) continue;
-        if (i + 1 == text.size()) return false;
-        const auto trail = static_cast<unsigned char>(text[++i]);
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
-    }
-    return true;
-}
-
-Text decimalText(long long value, int width) {
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (count < width && count < 20) digits[count++] = '0';
-    Text text;
-    text.reserve(static_cast<std::size_t>(count));
-    while (count > 0) text.push_back(digits[--count]);
-    return text;
-}
-
 }  // namespace deskclock

@@ -22,11 +22,21 @@ Text concatTexts(std::initializer_list<std::string_view> parts);
 // 0x81..0xFE start a double-byte character, every other byte stands alone.
 constexpr bool isGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
-// Whether `text` is well formed in code page 936: every lead byte is followed by a trail byte
-// (0x40..0x7E or 0x80..0xFE) and no trail byte stands alone after the last lead byte.
-bool isWellFormedGbk(std::string_view text);
-
-// Decimal digits of a non-negative number, at least `width` of them (zero-padded).
-Text decimalText(long long value, int width = 1);
+// Writes the decimal digits of `value`, at least `width` of them (zero-padded), at `out` and
+// returns the end. Negative values write as 0. The clock's numbers are small: the caller's
+// buffer holds 10 digits or `width`, whichever is more. No allocation: the tick runs every
+// second.
+inline char* writeDecimal(char* out, int value, int width = 1) {
+    char digits[10];
+    int count = 0;
+    unsigned rest = value < 0 ? 0u : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    for (; width > count; --width) *out++ = '0';
+    while (count > 0) *out++ = digits[--count];
+    return out;
+}
 
 }  // namespace deskclock

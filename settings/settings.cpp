@@ -69,14 +69,6 @@ Color parseColorText(std::string_view text) {
     return red + green * 0x100 + blue * 0x10000;
 }
 
-LeadBytes gbkLeadBytes() {
-    LeadBytes leadBytes;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        leadBytes[byte] = isGbkLeadByte(static_cast<unsigned char>(byte));
-    }
-    return leadBytes;
-}
-
 Text directoryOfPath(std::string_view path, const LeadBytes& leadBytes) {
     std::size_t lastBackslash = std::string_view::npos;
     for (std::size_t i = 0; i < path.size(); ++i) {

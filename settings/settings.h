@@ -29,7 +29,6 @@ std::int64_t hexTextToNumber(std::string_view text);
 // The bytes that start a double-byte character in one ANSI code page: 0x81..0xFE in 936,
 // 0x81..0x9F and 0xE0..0xFC in 932, none in single-byte pages such as 1252.
 using LeadBytes = std::bitset<256>;
-LeadBytes gbkLeadBytes();
 
 // Everything before the last backslash of a path in the code page of `leadBytes`, stepping
 // character by character so that a 0x5C trail byte is no backslash; empty when there is none.

@@ -3,7 +3,11 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "toolkit/trace.h"
 
 namespace deskclock {
 
@@ -15,26 +19,76 @@ constexpr std::array<std::string_view, 4> kColorKeys{"Time_color", "week_color",
 constexpr std::string_view kDefaultColor = "FFFFFF";
 }  // namespace
 
-// Starts with the usual 260 bytes and grows the buffer until the whole path fits, so that
-// an executable deep in folders still finds its config.ini instead of reading a cut path.
-// GetModuleFileNameA returns the buffer's size when the path is cut (without a terminator on
-// older systems), but converting the path to the ANSI code page can also stop one byte short
-// of the end, before a double-byte character that does not fit, and then it returns size - 1,
-// terminated and with no error (Wine does). A path is only taken as whole when at least one
-// byte of the buffer stays unused beyond its terminator.
-Text programDirectory() {
-    std::string path(MAX_PATH, '\0');
+// Grows the buffer until the whole path fits, so that an executable deep in folders still
+// finds its folder instead of a cut path (GetModuleFileNameW returns the buffer's size when
+// it cuts). The wide form is exact: the ANSI one (GetModuleFileNameA) best-fits letters the
+// code page lacks and would name another folder.
+std::wstring programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return Text{};
-        if (length + 1 < path.size()) {
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            tk::traceFailure(L"deskclock: GetModuleFileNameW failed; no program folder");
+            return {};
+        }
+        if (length < path.size()) {
             path.resize(length);
             break;
         }
         path.resize(path.size() * 2);
     }
-    return directoryOfPath(path, systemLeadBytes());
+    const std::size_t backslash = path.rfind(L'\\');
+    return backslash == std::wstring::npos ? std::wstring{} : path.substr(0, backslash);
+}
+
+namespace {
+// `path` in the ANSI code page if every character converts exactly and back.
+std::optional<Text> exactAnsi(std::wstring_view path) {
+    if (path.empty()) return std::nullopt;
+    const int wideLength = static_cast<int>(path.size());
+    BOOL usedDefault = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), wideLength,
+                                         nullptr, 0, nullptr, &usedDefault);
+    if (size <= 0 || usedDefault) return std::nullopt;
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), wideLength, ansi.data(), size,
+                        nullptr, &usedDefault);
+    std::wstring back(path.size(), L'\0');
+    const int backLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), size,
+                                               back.data(), wideLength);
+    if (usedDefault || backLength != wideLength || back != path) return std::nullopt;
+    return Text(std::move(ansi));
+}
+}  // namespace
+
+Text ansiPathNaming(std::wstring_view path) {
+    if (std::optional<Text> exact = exactAnsi(path)) return *exact;
+    const std::wstring longPath(path);
+    std::wstring shortPath(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetShortPathNameW(longPath.c_str(), shortPath.data(),
+                                               static_cast<DWORD>(shortPath.size()));
+        if (length == 0) return Text{};
+        if (length < shortPath.size()) {
+            shortPath.resize(length);
+            break;
+        }
+        shortPath.resize(length);
+    }
+    return exactAnsi(shortPath).value_or(Text{});
+}
+
+Text programDirectory() {
+    const std::wstring folder = programFolder();
+    if (folder.empty()) return Text{};
+    Text directory = ansiPathNaming(folder);
+    if (directory.empty()) {
+        tk::trace(
+            L"deskclock: the program's folder has no name in the ANSI code page (and no "
+            L"short name that converts); config.ini is not read, the defaults apply");
+    }
+    return directory;
 }
 
 // GetModuleFileNameA and the profile functions both speak the system's ANSI code page, so the
@@ -59,13 +113,20 @@ Text readConfigValue(std::string_view path, std::string_view section, std::strin
 }
 
 void loadSettings(Settings& settings) {
-    settings.configPath = concatTexts({programDirectory(), "\\config.ini"});
-    settings.pos = readConfigValue(settings.configPath, kSection, "pos", {});
+    const Text directory = programDirectory();
+    if (!directory.empty()) settings.configPath = concatTexts({directory, "\\config.ini"});
+    // Without a path nothing is read: an empty path would make the profile functions read
+    // win.ini, and "\config.ini" the root of the current drive.
+    const auto read = [&settings](std::string_view key, std::string_view defaultValue) {
+        return settings.configPath.empty()
+                   ? Text(defaultValue)
+                   : readConfigValue(settings.configPath, kSection, key, defaultValue);
+    };
+    settings.pos = read("pos", {});
     Color* colors[] = {&settings.timeColor, &settings.weekColor, &settings.yearColor,
                        &settings.lunarColor};
     for (std::size_t i = 0; i < kColorKeys.size(); ++i) {
-        *colors[i] = parseColorText(
-            readConfigValue(settings.configPath, kSection, kColorKeys[i], kDefaultColor));
+        *colors[i] = parseColorText(read(kColorKeys[i], kDefaultColor));
     }
 }
 

@@ -1,13 +1,25 @@
 // Reading config.ini beside the executable through the system's profile-string function.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "settings/settings.h"
 
 namespace deskclock {
 
-// The directory of the running executable, without a trailing backslash.
+// The folder of the running executable as the system names it, without a trailing
+// backslash: the one reader of it, for the settings and for the one clock per folder.
+std::wstring programFolder();
+
+// A form of `path` in the ANSI code page that names the same file or folder: its own letters
+// where the code page holds each of them exactly, else its short (8.3) form where that one
+// converts exactly; empty if neither does. Never a best-fit spelling: "\u0108af\u00E9"
+// ("Ĉafé") best-fits to "Café" under code page 1252, which names another folder.
+Text ansiPathNaming(std::wstring_view path);
+
+// programFolder() in the ANSI code page, as the profile functions take it; empty where no
+// ANSI form names it (see ansiPathNaming).
 Text programDirectory();
 
 // The lead bytes of the system's ANSI code page (CP_ACP).
@@ -17,7 +29,8 @@ LeadBytes systemLeadBytes();
 Text readConfigValue(std::string_view path, std::string_view section, std::string_view key,
                      std::string_view defaultValue);
 
-// configPath, then pos, then the four colours, from "<program directory>\config.ini".
+// configPath, then pos, then the four colours, from "<program directory>\config.ini". Where
+// the program's folder has no ANSI name, configPath stays empty and the defaults apply.
 void loadSettings(Settings& settings);
 
 }  // namespace deskclock

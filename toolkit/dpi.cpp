@@ -1,5 +1,6 @@
 #include "toolkit/dpi.h"
 
+#include "toolkit/handles.h"
 #include "toolkit/trace.h"
 
 namespace tk {
@@ -44,11 +45,10 @@ int monitorDpi(HMONITOR monitor, const DpiCalls& calls) {
 const DpiCalls& DpiCalls::system() {
     struct Loaded {
         Library shcore{L"shcore.dll"};
-        DpiCalls calls{lookUp<DpiForWindow>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"),
-                       lookUp<DpiForMonitor>(shcore.get(), "GetDpiForMonitor")};
+        DpiCalls calls{lookUp<DpiForMonitor>(shcore.get(), "GetDpiForMonitor")};
         Loaded() {
-            if (!calls.dpiForWindow || !calls.dpiForMonitor) {
-                trace(L"tk: per-monitor dpi calls missing; the system dpi stands in");
+            if (!calls.dpiForMonitor) {
+                trace(L"tk: the per-monitor dpi call is missing; the system dpi stands in");
             }
         }
     };
@@ -57,20 +57,11 @@ const DpiCalls& DpiCalls::system() {
 }
 
 int systemDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    const ScreenDc screen;
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     if (dpi > 0) return dpi;
     trace(L"tk: the screen's dpi cannot be read; 96 stands in");
     return kDefaultDpi;
-}
-
-int windowDpi(HWND window, const DpiCalls& calls) {
-    if (calls.dpiForWindow && window) {
-        if (const UINT dpi = calls.dpiForWindow(window); dpi > 0) return static_cast<int>(dpi);
-    }
-    return monitorDpi(window ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST) : nullptr,
-                      calls);
 }
 
 int primaryScreenDpi(const DpiCalls& calls) {

@@ -9,11 +9,10 @@ namespace tk {
 
 inline constexpr int kDefaultDpi = 96;
 
-// The per-monitor calls; either may be null where the system does not have it.
+// The per-monitor call; null where the system does not have it. (A window learns its own
+// dpi from WM_DPICHANGED after it is made; before, the monitor's is all there is.)
 struct DpiCalls {
-    using DpiForWindow = UINT(WINAPI*)(HWND);                             // Windows 10 1607
     using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);  // Windows 8.1
-    DpiForWindow dpiForWindow = nullptr;                                  // user32 GetDpiForWindow
     DpiForMonitor dpiForMonitor = nullptr;                                // shcore GetDpiForMonitor
 
     // The system's own, looked up once per process; shcore stays loaded until the end.
@@ -22,10 +21,6 @@ struct DpiCalls {
 
 // The system-wide dpi: LOGPIXELSY of the screen DC, 96 if it cannot be read.
 int systemDpi();
-
-// The dpi of the monitor `window` is on: GetDpiForWindow, else GetDpiForMonitor of the
-// window's monitor, else the system-wide dpi.
-int windowDpi(HWND window, const DpiCalls& calls = DpiCalls::system());
 
 // The dpi of the primary monitor, where a window opens before it has a handle.
 int primaryScreenDpi(const DpiCalls& calls = DpiCalls::system());

@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include "toolkit/trace.h"
+
 namespace tk {
 
 namespace {
@@ -62,6 +64,10 @@ COLORREF Form::backgroundColor() const {
 void Form::setBackgroundColor(COLORREF color) {
     background_ = color;
     backgroundBrush_.reset(CreateSolidBrush(color));
+    if (!backgroundBrush_) {
+        // Out of GDI objects: the background is then filled in the system's button face.
+        traceFailure(L"tk: the form's background brush cannot be made", GetLastError());
+    }
     // The whole client area, and every child drawn over it again. Before the window exists
     // there is nothing to redraw (a null window would mean the whole desktop).
     if (!exists()) return;
@@ -202,9 +208,16 @@ bool Form::closesOnEscape(const MSG& message) const {
     return !isKeyDown(VK_CONTROL) && !isKeyDown(VK_SHIFT) && !isKeyDown(VK_MENU);
 }
 
+// Ends on the quit request, or as soon as the form is gone, with 0. The form's destruction
+// posts the quit request, but a modal loop running inside a dispatch can take it: the system's
+// move loop while the rule is dragged does under Wine 8 (a close by Alt+F4, by another
+// program or by a second start during a drag), and nothing promises that Windows' does not.
+// The dispatch that entered the modal loop returns when that loop ends, so the loop never
+// waits on a quit message that will not come.
 int Form::runMessageLoop() {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (exists()) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) return static_cast<int>(message.wParam);
         if (closesOnEscape(message)) {
             SendMessageW(handle(), WM_CLOSE, 0, 0);
             continue;
@@ -212,7 +225,7 @@ int Form::runMessageLoop() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return static_cast<int>(message.wParam);
+    return 0;
 }
 
 }  // namespace tk

@@ -45,7 +45,8 @@ public:
     using MessageObserver = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
     void setMessageObserver(MessageObserver observer) { observer_ = std::move(observer); }
 
-    // Runs the message loop until the quit request; returns the quit code. Escape without
+    // Runs the message loop until the quit request, or until the form is gone even if a
+    // nested loop took that request; returns the quit code (0 without one). Escape without
     // Ctrl, Shift or Alt on the form or any of its children closes the form.
     int runMessageLoop();
 

@@ -36,6 +36,50 @@ private:
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;
 
+// The screen's device context, for a query; released when the owner goes. Null if the
+// system has none to give (callers check before use).
+class ScreenDc {
+public:
+    ScreenDc() : dc_(GetDC(nullptr)) {}
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    ~ScreenDc() {
+        if (dc_) ReleaseDC(nullptr, dc_);
+    }
+
+    HDC get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+private:
+    HDC dc_;
+};
+
+// A window of a system class (a common control) that the program created: destroyed with its
+// owner unless the system already destroyed it with its own owner window.
+class OwnedWindow {
+public:
+    OwnedWindow() = default;
+    explicit OwnedWindow(HWND window) : window_(window) {}
+    OwnedWindow(OwnedWindow&& other) noexcept : window_(std::exchange(other.window_, nullptr)) {}
+    OwnedWindow& operator=(OwnedWindow&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.window_, nullptr));
+        return *this;
+    }
+    OwnedWindow(const OwnedWindow&) = delete;
+    OwnedWindow& operator=(const OwnedWindow&) = delete;
+    ~OwnedWindow() { reset(); }
+
+    HWND get() const { return window_; }
+    explicit operator bool() const { return window_ != nullptr; }
+    void reset(HWND window = nullptr) {
+        if (window_ && IsWindow(window_)) DestroyWindow(window_);
+        window_ = window;
+    }
+
+private:
+    HWND window_ = nullptr;
+};
+
 // A device context obtained by BeginPaint, ended when the owner goes.
 class PaintContext {
 public:

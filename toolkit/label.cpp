@@ -1,6 +1,7 @@
 #include "toolkit/label.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "toolkit/trace.h"
@@ -10,19 +11,6 @@ namespace tk {
 namespace {
 constexpr wchar_t kTransparentLabelClass[] = L"tk.TransparentLabel";
 constexpr wchar_t kPlainLabelClass[] = L"tk.PlainLabel";
-
-// A screen DC for the length of a font query.
-class ScreenDc {
-public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    ~ScreenDc() { ReleaseDC(nullptr, dc_); }
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
 
 int CALLBACK noteFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM found) {
     if (font->lfFaceName[0] == L'@') return 1;  // the vertical form of a face lies on its side
@@ -42,14 +30,14 @@ std::vector<std::wstring> installedFaces(const std::wstring& face, BYTE charset)
     return found;
 }
 
-// Whether the face the system maps `logFont` to has the Chinese character set and a glyph for
-// every character of `text`.
-bool drawsWhole(const LOGFONTW& logFont, const std::wstring& text) {
+// Whether the face the system maps `logFont` to has a glyph for every character of `text`
+// and, with `chineseSet`, the Chinese character set.
+bool drawsWhole(const LOGFONTW& logFont, const std::wstring& text, bool chineseSet = true) {
     const Font font(CreateFontIndirectW(&logFont));
     if (!font) return false;
     const ScreenDc dc;
     const SelectedObject selected(dc.get(), font.get());
-    if (GetTextCharset(dc.get()) != GB2312_CHARSET) return false;
+    if (chineseSet && GetTextCharset(dc.get()) != GB2312_CHARSET) return false;
     std::vector<WORD> glyphs(text.size());
     if (GetGlyphIndicesW(dc.get(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
                          GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
@@ -97,6 +85,26 @@ LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText) {
     return logFont;
 }
 
+// GetGlyphIndicesW sees no font linking: on Windows a linked face would draw the characters
+// anyway, and the Chinese face taken instead is only another face of the same height. Line
+// breaks and other control characters have no glyph in any face and are left out.
+LOGFONTW fontForText(const LOGFONTW& base, const std::wstring& wholeText) {
+    std::wstring text;
+    std::copy_if(wholeText.begin(), wholeText.end(), std::back_inserter(text),
+                 [](wchar_t c) { return c >= L' '; });
+    if (drawsWhole(base, text, false)) return base;
+    LOGFONTW chinese = base;
+    chinese.lfCharSet = GB2312_CHARSET;
+    chinese.lfFaceName[0] = L'\0';
+    if (drawsWhole(chinese, text)) return chinese;
+    for (const std::wstring& face : installedFaces({}, GB2312_CHARSET)) {
+        lstrcpynW(chinese.lfFaceName, face.c_str(), LF_FACESIZE);
+        if (drawsWhole(chinese, text)) return chinese;
+    }
+    trace(std::wstring(L"tk: no face with Chinese glyphs for the text beside ") + base.lfFaceName);
+    return base;
+}
+
 UINT drawTextFlags(const LabelStyle& style) {
     UINT flags = DT_NOCLIP;
     if (style.horizontal == HorizontalAlignment::centre) flags |= DT_CENTER;
@@ -108,8 +116,8 @@ UINT drawTextFlags(const LabelStyle& style) {
     return flags;
 }
 
-bool TextLabelBase::createChild(HWND parent, const Bounds& bounds, DWORD exStyle,
-                                const wchar_t* className, std::string_view name) {
+bool Label::createChild(HWND parent, const Bounds& bounds, DWORD exStyle, const wchar_t* className,
+                        std::string_view name) {
     registerClass(className);
     if (!createWindow({.className = className,
                        .title = name,
@@ -124,7 +132,7 @@ bool TextLabelBase::createChild(HWND parent, const Bounds& bounds, DWORD exStyle
     return true;
 }
 
-void TextLabelBase::setText(std::string_view gbkText) {
+void Label::setText(std::string_view gbkText) {
     text_.assign(gbkText);
     wideText_ = widenGbk(text_);
     if (!exists()) return;
@@ -132,19 +140,19 @@ void TextLabelBase::setText(std::string_view gbkText) {
     refresh();
 }
 
-void TextLabelBase::setTextColor(COLORREF color) {
+void Label::setTextColor(COLORREF color) {
     textColor_ = color;
     if (exists()) refresh();
 }
 
-void TextLabelBase::setFontHeight(int pixels) {
+void Label::setFontHeight(int pixels) {
     style_.fontHeight = pixels;
     font_.reset();
     fontMade_ = false;
     if (exists()) refresh();
 }
 
-HFONT TextLabelBase::font() {
+HFONT Label::font() {
     if (!fontMade_) {
         const LOGFONTW logFont = labelFont(style_, text_);
         font_.reset(CreateFontIndirectW(&logFont));
@@ -154,7 +162,7 @@ HFONT TextLabelBase::font() {
     return font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void TextLabelBase::drawText(HDC dc) {
+void Label::drawText(HDC dc) {
     if (text_.empty()) return;
     SelectedObject selected(dc, font());
     SetBkMode(dc, TRANSPARENT);
@@ -167,7 +175,7 @@ void TextLabelBase::drawText(HDC dc) {
 }
 
 // Invalidate with erase and paint at once, within the label's own rectangle only.
-void TextLabelBase::refresh() {
+void Label::refresh() {
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 

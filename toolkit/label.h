@@ -30,7 +30,14 @@ UINT drawTextFlags(const LabelStyle& style);
 // holds when it first draws.
 LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText);
 
-class TextLabelBase : public Window {
+// `base` if the face the system maps it to has a glyph for every character of `text`; else
+// the same font in a face with the Chinese character set that has them all (the system's
+// choice for the set first). For a control whose font the system picks, such as the tooltip:
+// on a Western system that font has no Chinese glyphs, and Wine links in no other face.
+LOGFONTW fontForText(const LOGFONTW& base, const std::wstring& text);
+
+// What the toolkit's two labels share: a GBK text, its colour and font, and drawing it.
+class Label : public Window {
 public:
     void setText(std::string_view gbkText);
     const std::string& text() const { return text_; }
@@ -41,7 +48,7 @@ public:
     int fontHeight() const { return style_.fontHeight; }
 
 protected:
-    TextLabelBase(LabelStyle style, std::string_view text)
+    Label(LabelStyle style, std::string_view text)
         : style_(std::move(style)), text_(text), wideText_(widenGbk(text_)) {}
     bool createChild(HWND parent, const Bounds& bounds, DWORD exStyle, const wchar_t* className,
                      std::string_view name);
@@ -64,10 +71,9 @@ private:
 
 // No background of its own: its erase paints the parent's background under it, so a new,
 // shorter text leaves no trace of the old one. A left press goes no further than the label.
-class TransparentLabel final : public TextLabelBase {
+class TransparentLabel final : public Label {
 public:
-    TransparentLabel(LabelStyle style, std::string_view text)
-        : TextLabelBase(std::move(style), text) {}
+    TransparentLabel(LabelStyle style, std::string_view text) : Label(std::move(style), text) {}
     bool create(HWND parent, const Bounds& bounds, std::string_view name);
 
 private:
@@ -76,9 +82,9 @@ private:
 
 // Fills its rectangle with its background colour; a left press on it drags the top-level
 // window, as a press on a title bar would.
-class PlainLabel final : public TextLabelBase {
+class PlainLabel final : public Label {
 public:
-    PlainLabel(LabelStyle style, std::string_view text) : TextLabelBase(std::move(style), text) {}
+    PlainLabel(LabelStyle style, std::string_view text) : Label(std::move(style), text) {}
     bool create(HWND parent, const Bounds& bounds, std::string_view name);
     void setBackgroundColor(COLORREF color);
     COLORREF backgroundColor() const { return background_; }

@@ -1,5 +1,6 @@
 #include "toolkit/trace.h"
 
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -50,7 +51,13 @@ void traceFailure(std::wstring_view what, DWORD error) {
         line += L": ";
         const std::wstring text = systemErrorText(error);
         if (!text.empty()) line += text + L' ';
-        line += L"(error " + std::to_wstring(error) + L')';
+        // Not std::to_wstring: it formats through swprintf, which brings the C library's
+        // whole printf (about 22 KB) into clock.exe for this one number.
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, error).ptr;
+        line += L"(error ";
+        line.append(static_cast<const char*>(digits), end);
+        line += L')';
     }
     line += L'\n';
     emit(line);

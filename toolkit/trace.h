@@ -1,7 +1,7 @@
 // Readable traces of failures the program lives with: where a call fails and the program goes
 // on as before (a window that could not be made, a timer that did not start, no desktop to
 // attach to), it says so on the debug output, which a debug-output viewer shows on Windows
-// and Wine's debugstr channel shows under Wine (see docs/architecture.md, "Failures").
+// and Wine logs it on its seh channel (see docs/architecture.md, "Failures").
 #pragma once
 
 #include <windows.h>

@@ -25,6 +25,7 @@ Run from the source folder:
 --exe PATH measures another clock.exe (an older build, say) with this build's probe.
 """
 import argparse
+import contextlib
 import os
 import random
 import shutil
@@ -36,15 +37,17 @@ import threading
 import time
 
 from tests.e2e.checks import shown_seconds
-from tests.e2e.session import FAKETIME_LIBRARY, Failure, Session, check, tool
-from tests.e2e.time_tick import start_at_millisecond
+from tests.e2e.clock import ClockUnderTest, tool
+from tests.e2e.session import FAKETIME_LIBRARY, Failure, Session, check
 
 
-def session(args):
-    s = Session(args.build, screen=(800, 600), display="measure")
-    if args.exe:
-        shutil.copy(args.exe, s.clock_exe)
-    return s
+@contextlib.contextmanager
+def measured_clock(args):
+    """The clock under measure in its own session: the build's clock.exe or --exe's."""
+    with Session(screen=(800, 600), display="measure") as s, ClockUnderTest(s, args.build) as clock:
+        if args.exe:
+            shutil.copy(args.exe, clock.exe)
+        yield s, clock
 
 
 def percentile(values, fraction):
@@ -65,12 +68,12 @@ def load():
 def measure_flips(args):
     seen, screen_delays, medians = [], [], []
     bad_steps = 0
-    with session(args) as s:
+    with measured_clock(args) as (s, clock):
         for start in range(args.starts):
             phase = random.randrange(1000)
-            process, window = start_at_millisecond(s, phase)
+            process, window = clock.start(at_millisecond=phase)
             time.sleep(1.0)
-            flips = s.flips(args.seconds)
+            flips = clock.flips(args.seconds)
             check(len(flips) >= args.seconds - 2, f"only {len(flips)} flips")
             these = [f[1] for f in flips]
             seen += these
@@ -81,7 +84,7 @@ def measure_flips(args):
             print(f"start {start + 1} at {phase} ms: {len(flips)} flips, seen median "
                   f"{statistics.median(these):.1f} ms, max {max(these):.1f} ms, steps other than "
                   f"1 s: {bad}; load {load()}", flush=True)
-            s.close_with(process, window, ["Escape"])
+            clock.close_with(process, window, ["Escape"])
     print(f"all {len(seen)} flips: median {statistics.median(seen):.1f} ms, 99th percentile "
           f"{percentile(seen, 0.99):.1f} ms, max {max(seen):.1f} ms after the start of the second; "
           f"medians of the starts {min(medians):.1f}-{max(medians):.1f} ms; seconds skipped or "
@@ -100,13 +103,13 @@ def measure_jump(args):
     os.environ.update({"LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME_TIMESTAMP_FILE": offset_file.name,
                        "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
     try:
-        with session(args) as s:
-            process, window = s.start_clock()
+        with measured_clock(args) as (s, clock):
+            process, window = clock.start()
             time.sleep(1.0)
             records = []
 
             def probe():
-                records.extend(s.flips(16))
+                records.extend(clock.flips(16))
 
             watcher = threading.Thread(target=probe)
             watcher.start()
@@ -118,7 +121,7 @@ def measure_jump(args):
             watcher.join()
             for text, seen_ms, before, screen in records:
                 print(f"  {text} seen {seen_ms:6.1f} ms into its second")
-            s.close_with(process, window, ["Escape"])
+            clock.close_with(process, window, ["Escape"])
     finally:
         os.environ.clear()
         os.environ.update(saved)
@@ -142,16 +145,16 @@ def measure_cpu(args):
     """clock.exe beside the minimal clock, plain and colour-keyed, all three in one session;
     with --beside, another clock.exe (from a folder of its own) as well."""
     minimal = tool(args.build, "minimal_clock")
-    with session(args) as s:
+    with measured_clock(args) as (s, clock):
         if args.shell:
-            s.start_tool("fake_shell")
-        clock, window = s.start_clock()
+            clock.start_tool("fake_shell")
+        process, window = clock.start()
         others = [s.start(minimal), s.start(minimal, "keyed")]
         if args.beside:
             folder = tempfile.mkdtemp(prefix="clock-beside-")
             shutil.copy(args.beside, os.path.join(folder, "clock.exe"))
             others.append(s.start(os.path.join(folder, "clock.exe")))
-        processes = [clock] + others
+        processes = [process] + others
         time.sleep(5)  # all started and settled
         before = [cpu_of(p.pid) for p in processes]
         time.sleep(args.seconds)
@@ -161,7 +164,7 @@ def measure_cpu(args):
               f"{used[1]:.3f} s (ratio {used[0] / max(used[1], 0.01):.2f}), minimal colour-keyed "
               f"{used[2]:.3f} s (ratio {used[0] / max(used[2], 0.01):.2f}){beside}; "
               f"load {load()}")
-        s.close_with(clock, window, ["Escape"])
+        clock.close_with(process, window, ["Escape"])
         for other in others:
             other.kill()
         if args.beside:

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +18,6 @@ namespace {
 constexpr std::chrono::year_month_day calendarDate(const GregorianDate& d) {
     return std::chrono::year{d.year} / std::chrono::month{static_cast<unsigned>(d.month)} /
            std::chrono::day{static_cast<unsigned>(d.day)};
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date.
-constexpr int daysFromCivil(const GregorianDate& d) {
-    return std::chrono::sys_days{calendarDate(d)}.time_since_epoch().count();
 }
 
 constexpr int kFirstDay = daysFromCivil(kFirstLunarDate);
@@ -49,6 +43,23 @@ constexpr std::array<int, kTableYearCount + 1> kYearStart = [] {
 static_assert(kYearStart[kTableYearCount] > kLastDayIndex, "the tables must cover the range");
 static_assert(kSpringStartDay.size() ==
               static_cast<std::size_t>(kLastLunarDate.year - kFirstTableYear + 1));
+
+// The lunar year (index from kFirstTableYear) that holds day index n of the range.
+int yearIndexOf(int n) {
+    // Lunar years average 365.25 days, so the estimate is at most one year off.
+    int y = n * 4 / 1461;
+    if (y >= kTableYearCount) y = kTableYearCount - 1;
+    while (kYearStart[static_cast<std::size_t>(y)] > n) --y;
+    while (kYearStart[static_cast<std::size_t>(y) + 1] <= n) ++y;
+    return y;
+}
+
+// Day index from 1900-01-31 of a date, kept inside the range: out-of-range dates are the
+// caller's error, and clamping keeps every table read in bounds.
+int clampedDayIndex(const GregorianDate& date) {
+    const int n = daysFromCivil(date) - kFirstDay;
+    return n < 0 ? 0 : (n > kLastDayIndex ? kLastDayIndex : n);
+}
 
 // The n-th character (two bytes in code page 936) of a list of characters.
 constexpr std::string_view nthCharacter(std::string_view list, int n) {
@@ -80,9 +91,8 @@ void appendDayName(Text& out, int day) {
 }
 
 void appendDecimal(Text& out, int value) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    char digits[10];
+    out.append(digits, writeDecimal(digits, value));
 }
 
 }  // namespace
@@ -95,17 +105,31 @@ bool isInLunarRange(const GregorianDate& date) {
     return index >= 0 && index <= kLastDayIndex;
 }
 
-LunarDate toLunarDate(const GregorianDate& date) {
-    int n = daysFromCivil(date) - kFirstDay;
-    // Out-of-range dates are the caller's error; clamping keeps every table read in bounds.
-    if (n < 0) n = 0;
-    if (n > kLastDayIndex) n = kLastDayIndex;
+GregorianDate civilFromDays(int days) {
+    const std::chrono::year_month_day d{std::chrono::sys_days{std::chrono::days{days}}};
+    return {static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+            static_cast<int>(static_cast<unsigned>(d.day()))};
+}
 
-    // Lunar years average 365.25 days, so the estimate is at most one year off.
-    int y = n * 4 / 1461;
-    if (y >= kTableYearCount) y = kTableYearCount - 1;
-    while (kYearStart[static_cast<std::size_t>(y)] > n) --y;
-    while (kYearStart[static_cast<std::size_t>(y) + 1] <= n) ++y;
+int lunarYearOf(const GregorianDate& date) {
+    return kFirstTableYear + yearIndexOf(clampedDayIndex(date));
+}
+
+std::optional<int> daysOfLunarDate(int lunarYear, int month, int day) {
+    const int y = lunarYear - kFirstTableYear;
+    if (y == kTableYearCount && month == 1 && day == 1) return kFirstDay + kYearStart.back();
+    if (y < 0 || y >= kTableYearCount || month < 1 || month > 12 || day < 1) return std::nullopt;
+    const std::uint32_t word = kLunarYearTable[static_cast<std::size_t>(y)];
+    const int leap = static_cast<int>(word >> 13);
+    // The month's place in the year: after its leap month, one further on.
+    const int i = leap != 0 && month > leap ? month : month - 1;
+    if (day > 29 + static_cast<int>(word >> i & 1u)) return std::nullopt;
+    return kFirstDay + kYearStart[static_cast<std::size_t>(y)] + daysBeforeMonth(word, i) + day - 1;
+}
+
+LunarDate toLunarDate(const GregorianDate& date) {
+    const int n = clampedDayIndex(date);
+    const int y = yearIndexOf(n);
 
     const std::uint32_t word = kLunarYearTable[static_cast<std::size_t>(y)];
     const int offset = n - kYearStart[static_cast<std::size_t>(y)];

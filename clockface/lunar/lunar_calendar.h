@@ -2,6 +2,7 @@
 // Pure code over compact constant tables; valid from 1900-01-31 to 2100-12-31.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -36,12 +37,29 @@ inline constexpr GregorianDate kLastLunarDate{2100, 12, 31};
 
 bool isInLunarRange(const GregorianDate& date);
 
+// Days from 1970-01-01 of a proleptic Gregorian date whose month is 1..12 and day 1..31
+// (std::chrono keeps them in single bytes), and the date of such a day count.
+constexpr int daysFromCivil(const GregorianDate& d) {
+    using namespace std::chrono;
+    return sys_days{year{d.year} / month{static_cast<unsigned>(d.month)} /
+                    day{static_cast<unsigned>(d.day)}}
+        .time_since_epoch()
+        .count();
+}
+GregorianDate civilFromDays(int days);
+
 // The routines below take a date in the range.
 LunarDate toLunarDate(const GregorianDate& date);
 StemBranch yearStemBranch(const GregorianDate& date);
 Text lunarMonthName(int month, bool isLeapMonth);
 Text lunarDayName(int day);
 Text zodiacName(int branch);
+// The lunar year, counted from its new year, that holds the date.
+int lunarYearOf(const GregorianDate& date);
+// The day count (from 1970-01-01) of day `day` of the ordinary, not leap, month `month` of
+// lunar year `lunarYear`; none where the tables do not hold it or the month is shorter. The
+// new year's day of the year after the last one is the tables' end and is given too.
+std::optional<int> daysOfLunarDate(int lunarYear, int month, int day);
 // The format's seven codes replaced as seven passes in a fixed order would replace them, built
 // in one pass over the format; an empty format means the default one.
 Text formatLunarText(const GregorianDate& date, std::string_view format);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@
 #include "clockface/desktop_win.h"
 #include "clockface/face_texts.h"
 #include "clockface/system_clock_win.h"
-#include "tests/support/clock_window_access.h"
+#include "tests/support/fake_face.h"
+#include "tests/support/recording_face.h"
 #include "tests/support/stand_in_shell_win.h"
 #include "tests/support/win_harness.h"
 #include "toolkit/trace.h"
@@ -24,21 +26,22 @@
 namespace deskclock {
 namespace {
 
-// Whether the clock has its finished look: what the created handler's steps 6 to 9 set.
+// Whether the clock has its finished look: the see-through background and its colour key,
+// the four text colours and the white rule, all set at the end of the created handler.
 bool lookIsFinished(ClockApp& app) {
     ClockWindow& window = app.window();
-    const ClockWindowAccess parts(window);
+    const ClockWindow::Components parts = window.components();
     const Settings& settings = app.settings();
     COLORREF key = 0;
     DWORD flags = 0;
     const bool keyed = GetLayeredWindowAttributes(window.handle(), &key, nullptr, &flags) &&
                        key == kSeeThroughColor && (flags & LWA_COLORKEY) != 0;
-    return keyed && parts.form().backgroundColor() == kSeeThroughColor &&
-           parts.timeLabel().textColor() == toColorRef(settings.timeColor) &&
-           parts.weekdayLabel().textColor() == toColorRef(settings.weekColor) &&
-           parts.dateLabel().textColor() == toColorRef(settings.yearColor) &&
-           parts.lunarLabel().textColor() == toColorRef(settings.lunarColor) &&
-           parts.separatorLine().backgroundColor() == RGB(255, 255, 255);
+    return keyed && parts.form.backgroundColor() == kSeeThroughColor &&
+           parts.timeLabel.textColor() == toColorRef(settings.timeColor) &&
+           parts.weekdayLabel.textColor() == toColorRef(settings.weekColor) &&
+           parts.dateLabel.textColor() == toColorRef(settings.yearColor) &&
+           parts.lunarLabel.textColor() == toColorRef(settings.lunarColor) &&
+           parts.separatorLine.backgroundColor() == RGB(255, 255, 255);
 }
 
 // Watches the clock's window while it is being created: each time its pixels have changed
@@ -87,9 +90,9 @@ private:
         if (!form || (target != form && !IsChild(form, target))) return;
         if (!IsWindowVisible(form)) return;
         if (!textsWhenShown_) {
-            const ClockWindowAccess parts(app_.window());
-            textsWhenShown_ = {parts.timeLabel().text(), parts.weekdayLabel().text(),
-                               parts.dateLabel().text(), parts.lunarLabel().text()};
+            const ClockWindow::Components parts = app_.window().components();
+            textsWhenShown_ = {parts.timeLabel.text(), parts.weekdayLabel.text(),
+                               parts.dateLabel.text(), parts.lunarLabel.text()};
         }
         tk::testing::Pixels now = tk::testing::Pixels::capture(form);
         const RECT all{0, 0, now.width(), now.height()};
@@ -123,43 +126,38 @@ protected:
 
     SystemClock clock;
     ClockApp app{clock};
-    ClockWindowAccess parts{app.window()};
+    const ClockWindow::Components parts = app.window().components();
 };
 
 TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
     ClockWindow& window = app.window();
     EXPECT_TRUE(IsWindowVisible(window.handle()));
-    EXPECT_EQ(parts.tickTimer().period(), 1000);
-    EXPECT_TRUE(parts.tickTimer().running());
-    EXPECT_EQ(parts.form().backgroundColor(), RGB(128, 128, 128));
+    EXPECT_EQ(parts.tickTimer.period(), 1000);
+    EXPECT_TRUE(parts.tickTimer.running());
+    EXPECT_EQ(parts.form.backgroundColor(), RGB(128, 128, 128));
     EXPECT_NE(GetWindowLongW(window.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
-    EXPECT_EQ(parts.separatorLine().backgroundColor(), RGB(255, 255, 255));
-    EXPECT_EQ(parts.timeLabel().textColor(), RGB(255, 255, 255));  // no config.ini: white
-    EXPECT_NE(parts.timeLabel().text(), "19:33:30");               // the first tick replaced it
+    EXPECT_EQ(parts.separatorLine.backgroundColor(), RGB(255, 255, 255));
+    EXPECT_EQ(parts.timeLabel.textColor(), RGB(255, 255, 255));  // no config.ini: white
+    EXPECT_NE(parts.timeLabel.text(), "19:33:30");               // the first tick replaced it
     EXPECT_FALSE(app.settings().configPath.empty());
-    EXPECT_EQ(parts.tick().cache().lastDateText, dateTextOf(clock.now()));
+    EXPECT_EQ(parts.tick.cache().lastDateText, dateTextOf(clock.now()));
 }
 
-class FixedClock final : public ClockSource {
-public:
-    DateTime current{2024, 3, 9, 9, 5, 7, 7, 7};  // a Saturday, 7 ms into the second
-    DateTime now() override { return current; }
-};
+// A Saturday, 7 ms into the second.
+testing::FakeClock aSaturdayMorning() {
+    return testing::FakeClock{DateTime{2024, 3, 9, 9, 5, 7, 7, 7}};
+}
 
-// The created handler's steps, in their order, as the window is asked to take them: a step
+// The created handler's steps, in their order, as the face is asked to take them: a step
 // moved, dropped or added fails here. The colours are those just loaded from the settings.
 TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
     tk::testing::dropPendingQuit();
-    FixedClock clock;
-    ClockApp app{clock};
-    const ClockWindowAccess parts(app.window());
-    using Step = std::pair<std::string, long>;
-    std::vector<Step> steps;
-    parts.recordSteps([&steps](std::string_view step, long value) {
-        steps.emplace_back(std::string(step), value);
-    });
+    testing::FakeClock clock = aSaturdayMorning();
+    testing::RecordingFace face{[&clock] { return clock.current; }};
+    ClockApp app{clock, face};
     ASSERT_TRUE(app.start());
-    parts.recordSteps(nullptr);
+    using Step = testing::RecordingFace::Step;
+    const std::vector<Step>& steps = face.steps;
     const Settings& settings = app.settings();
     const long seeThrough = RGB(128, 128, 128);
     const std::vector<Step> expected{
@@ -167,7 +165,7 @@ TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
         {"attach", 0},
         {"tick", 0},
         {"timer period", 1000},
-        {"next tick", 0},
+        {"next tick", 995},  // 2 ms after the next second, from 9:05:07.007
         {"background", seeThrough},
         {"colour key", seeThrough},
         {"time colour", static_cast<long>(settings.timeColor)},
@@ -190,7 +188,7 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
         tk::testing::dropPendingQuit();
         std::optional<testing::StandInShell> shell;
         if (withShell) shell.emplace().build(testing::ShellLayout::progman);
-        FixedClock clock;
+        testing::FakeClock clock = aSaturdayMorning();
         ClockApp app{clock};
         std::optional<std::vector<Text>> shown;
         {
@@ -201,7 +199,7 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
         }
         ASSERT_TRUE(shown) << "the window was never shown";
         EXPECT_EQ(GetWindow(app.window().handle(), GW_OWNER) !=
-                      partsOf(app.window()).form().hiddenOwner(),
+                      app.window().components().form.hiddenOwner(),
                   withShell);
         EXPECT_EQ((*shown)[0], "9:05:07");
         EXPECT_EQ((*shown)[1], weekdayTextOf(7));
@@ -232,7 +230,7 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
         draws = recorder.draws();
     }
     ClockWindow& window = app.window();
-    const ClockWindowAccess parts(window);
+    const ClockWindow::Components parts = window.components();
     ASSERT_EQ(GetWindow(window.handle(), GW_OWNER), GetAncestor(iconView, GA_ROOT));
     EXPECT_TRUE(IsWindowVisible(window.handle()));
     EXPECT_NE(GetActiveWindow(), window.handle()) << "showing it activated it";
@@ -249,10 +247,10 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     EXPECT_EQ(shown.at(1, 1), kSeeThroughColor);
     const Settings& settings = app.settings();
     const std::vector<std::pair<tk::TransparentLabel*, Color>> labels{
-        {&parts.timeLabel(), settings.timeColor},
-        {&parts.weekdayLabel(), settings.weekColor},
-        {&parts.dateLabel(), settings.yearColor},
-        {&parts.lunarLabel(), settings.lunarColor}};
+        {&parts.timeLabel, settings.timeColor},
+        {&parts.weekdayLabel, settings.weekColor},
+        {&parts.dateLabel, settings.yearColor},
+        {&parts.lunarLabel, settings.lunarColor}};
     for (const auto& [label, color] : labels) {
         const RECT area = tk::testing::rectInParent(label->handle());
         const COLORREF ink = toColorRef(color);
@@ -265,7 +263,7 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
 
 TEST_F(ClockAppTest, TheExitHookReleasesTheTextsHeldForTheRun) {
     app.releaseCachedTexts();
-    const ClockTextCache& cache = parts.tick().cache();
+    const ClockTextCache& cache = parts.tick.cache();
     EXPECT_TRUE(cache.lastWeekdayText.empty());
     EXPECT_TRUE(cache.lastDateText.empty());
     EXPECT_TRUE(cache.lastLunarText.empty());
@@ -279,7 +277,7 @@ TEST_F(ClockAppTest, TheTimeIsTheSystemsLocalTimeWhateverTzSays) {
     _putenv("TZ=XYZ-5");
     _tzset();
     SendMessageW(app.window().handle(), WM_TIMECHANGE, 0, 0);
-    const int shown = hourOf(parts.timeLabel().text());
+    const int shown = hourOf(parts.timeLabel.text());
     SYSTEMTIME local{};
     GetLocalTime(&local);
     _putenv("TZ=");
@@ -295,26 +293,72 @@ TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
     ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond >= 450; }, 2000));
     ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond < 550; }, 2000));
     ClockApp app{clock};
-    const ClockWindowAccess parts(app.window());
+    const ClockWindow::Components parts = app.window().components();
     ASSERT_TRUE(app.start());
     std::vector<int> flips;  // millisecond of the wall clock when the time text changed
-    Text last = parts.timeLabel().text();
+    Text last = parts.timeLabel.text();
     tk::testing::pumpUntil(
         [&] {
-            if (parts.timeLabel().text() != last) {
+            if (parts.timeLabel.text() != last) {
                 flips.push_back(clock.now().millisecond);
-                last = parts.timeLabel().text();
+                last = parts.timeLabel.text();
             }
             return flips.size() >= 4;
         },
         6000);
+    EXPECT_EQ(parts.tickTimer.period(), 1000);
     DestroyWindow(app.window().handle());
     tk::testing::dropPendingQuit();
     ASSERT_EQ(flips.size(), 4u);
-    EXPECT_EQ(parts.tickTimer().period(), 1000);
     // Wine's timers and a busy machine add some milliseconds; a tick left at the start phase
     // would be 450 or more.
     for (int millisecond : flips) EXPECT_LT(millisecond, 150) << "a flip came late in its second";
+}
+
+// A clock that reads `before` until the time label shows its second, then `after`: the text
+// is read on one side of a boundary and the next tick placed on the other.
+class ClockThatMovesOnceShown final : public ClockSource {
+public:
+    DateTime before, after;
+    std::function<bool()> shown;
+    DateTime now() override { return shown && shown() ? after : before; }
+};
+
+// The next tick is placed from the second the time label shows. Read at 12:00:00.999 and
+// placed at 12:00:01.000, it comes 2 ms later; placed from the later reading alone it would
+// come at 12:00:02.002, and 12:00:01 would never be shown. A timer that fired early (Windows'
+// may, by one timer interrupt) shows its second again and comes back just after the boundary.
+TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
+    struct Case {
+        int shownMillisecond;
+        DateTime placedAt;
+        long delay;
+    };
+    const Case cases[] = {
+        {999, DateTime{2024, 3, 9, 12, 0, 1, 7, 0}, 2},
+        {990, DateTime{2024, 3, 9, 12, 0, 0, 7, 991}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownMillisecond);
+        tk::testing::dropPendingQuit();
+        ClockThatMovesOnceShown clock;
+        clock.before = DateTime{2024, 3, 9, 12, 0, 0, 7, c.shownMillisecond};
+        clock.after = c.placedAt;
+        ClockWindow* window = nullptr;
+        testing::RecordingFace face{[&window] { return window->tick(); }};  // the real tick
+        ClockApp app{clock, face};
+        window = &app.window();
+        const ClockWindow::Components parts = window->components();
+        clock.shown = [&parts] { return parts.timeLabel.text() == "12:00:00"; };
+        ASSERT_TRUE(app.start());
+        std::vector<long> placed;
+        for (const auto& [step, value] : face.steps) {
+            if (step == "next tick") placed.push_back(value);
+        }
+        EXPECT_EQ(placed, std::vector<long>{c.delay});
+        DestroyWindow(app.window().handle());
+        tk::testing::dropPendingQuit();
+    }
 }
 
 RECT windowRect(HWND window) {

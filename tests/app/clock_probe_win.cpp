@@ -2,6 +2,7 @@
 // line each, texts in UTF-8. Used by the end-to-end tests; exits 1 if no clock is running.
 //   clock_probe.exe              the window, its place, owner and components
 //   clock_probe.exe memory       the memory figures of the clock's process
+//   clock_probe.exe close        posts WM_CLOSE to the clock window, as another program may
 //   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
 //   clock_probe.exe codepage     the system's ANSI code page
 //   clock_probe.exe desktop NAME ...  any of the above on the Wine virtual desktop NAME
@@ -9,6 +10,7 @@
 //                                under Wine it takes effect inside a virtual desktop)
 //   clock_probe.exe flips SECONDS  when the time label's text changes, against the system's
 //                                precise clock, for SECONDS; and when the screen follows
+//   clock_probe.exe tip          the clock's tooltip: shown, place, and its text, a line each
 #include <windows.h>
 // After windows.h, which they need.
 #include <mmsystem.h>
@@ -240,6 +242,47 @@ int printFlips(HWND clock, double seconds) {
     return 0;
 }
 
+struct TipSearch {
+    HWND clock;
+    HWND tip;
+};
+
+BOOL CALLBACK findTip(HWND window, LPARAM search) {
+    auto& s = *reinterpret_cast<TipSearch*>(search);
+    if (className(window) != "tooltips_class32" || GetWindow(window, GW_OWNER) != s.clock) {
+        return TRUE;
+    }
+    s.tip = window;
+    return FALSE;
+}
+
+// The tooltip owned by the clock. Its text is asked with WM_GETTEXT, which the system carries
+// across processes: GetWindowText of another process's window gives only a title the system
+// keeps, which a tooltip never sets.
+int printTip(HWND clock) {
+    TipSearch search{clock, nullptr};
+    EnumWindows(findTip, reinterpret_cast<LPARAM>(&search));
+    if (!search.tip) {
+        std::printf("tip=0\n");
+        return 1;
+    }
+    RECT r{};
+    GetWindowRect(search.tip, &r);
+    std::printf("tip=1\nvisible=%d\nrect=%ld,%ld,%ld,%ld\n", IsWindowVisible(search.tip) ? 1 : 0,
+                r.left, r.top, r.right - r.left, r.bottom - r.top);
+    wchar_t text[1024] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(search.tip, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 2000, &copied);
+    std::wstring rest(text);
+    for (std::size_t end; (end = rest.find(L"\r\n")) != std::wstring::npos;
+         rest.erase(0, end + 2)) {
+        std::printf("line=%s\n", utf8(rest.substr(0, end)).c_str());
+    }
+    if (!rest.empty()) std::printf("line=%s\n", utf8(rest).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +309,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return printMemory(clock);
+    if (argc == 2 && std::strcmp(argv[1], "close") == 0) {
+        std::printf("posted=%d\n", PostMessageW(clock, WM_CLOSE, 0, 0) ? 1 : 0);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "tip") == 0) return printTip(clock);
     if (argc == 3 && std::strcmp(argv[1], "flips") == 0)
         return printFlips(clock, std::atof(argv[2]));
     RECT r{};

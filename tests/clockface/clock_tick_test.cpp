@@ -125,49 +125,48 @@ TEST(ClockTick, ASteadyTickBuildsNothingButTheTimeAndAllocatesNothing) {
     EXPECT_EQ(face.calendar.lunarText(), lunar);
 }
 
-// The date box builds its text again only when the date or the format changes, and the text
-// is always the one of its date and format.
-TEST(LunarCalendarBox, RebuildsOnlyForANewDateOrFormat) {
-    struct Step {
-        const char* what;
-        DateTime dateTime;
-        const char* format;  // nullptr: setDateTime only
-        GregorianDate textDate;
-        const char* textFormat;
-        bool rebuilds;
-    };
-    // Every text here is longer than a string holds without the heap, so a build allocates.
-    const char* const kOther = "%M%D %Y%S";
-    const Step steps[] = {
-        {"same date, later", at(2024, 2, 9, 23, 59, 59, 6), nullptr, {2024, 2, 9}, "", false},
-        {"new date", at(2024, 2, 10, 0, 0, 0, 7), nullptr, {2024, 2, 10}, "", true},
-        {"new format", at(2024, 2, 10, 0, 0, 1, 7), kOther, {2024, 2, 10}, kOther, true},
-        {"same format again", at(2024, 2, 10, 0, 0, 2, 7), kOther, {2024, 2, 10}, kOther, false},
-        {"same date and format", at(2024, 2, 10, 8, 0, 0, 7), kOther, {2024, 2, 10}, kOther, false},
-        {"back to the default format", at(2024, 2, 10, 9, 0, 0, 7), "", {2024, 2, 10}, "", true},
-        {"a day back", at(2024, 2, 9, 9, 0, 0, 6), nullptr, {2024, 2, 9}, "", true},
-    };
-    LunarCalendar calendar(at(2024, 2, 9, 8, 0, 0, 6));
-    for (const Step& step : steps) {
-        const long before = testing::allocationCount();
-        calendar.setDateTime(step.dateTime);
-        if (step.format) calendar.setFormatText(step.format);
-        const bool rebuilt = testing::allocationCount() != before;
-        EXPECT_EQ(rebuilt, step.rebuilds) << step.what;
-        EXPECT_EQ(calendar.lunarText(), formatLunarText(step.textDate, step.textFormat))
-            << step.what;
-    }
-}
-
 TEST(ClockTick, EachTextComesFromAReadingOfItsOwn) {
     // Readings in the tick's order: time, lunar date, weekday, date.
     FakeFace face;
     face.clock.queued = {at(2024, 3, 9, 23, 59, 59, 7), at(2024, 3, 10, 0, 0, 0, 1),
                          at(2024, 3, 10, 0, 0, 0, 1), at(2024, 3, 10, 0, 0, 0, 1)};
-    face.tick.onTick();
+    const DateTime shown = face.tick.onTick();
     EXPECT_EQ(face.clock.readings, 4);
+    EXPECT_EQ(shown, at(2024, 3, 9, 23, 59, 59, 7)) << "not the time text's reading";
     EXPECT_EQ(face.time.shown, "23:59:59");
     EXPECT_EQ(face.date.shown, "2024-03-10");
+}
+
+// The next tick goes 2 ms after the second that follows the shown one, counted from the
+// reading taken when it is placed.
+TEST(NextTick, IsPlacedFromTheShownSecond) {
+    const auto ms = [](DateTime t, int millisecond) {
+        t.millisecond = millisecond;
+        return t;
+    };
+    const DateTime noon = at(2024, 3, 9, 12, 0, 0, 7);
+    struct Case {
+        const char* what;
+        DateTime shown, now;
+        int expected;
+    };
+    const Case cases[] = {
+        {"placed at once", ms(noon, 7), ms(noon, 7), 995},
+        {"read at .999, placed in the next second", ms(noon, 999),
+         ms(at(2024, 3, 9, 12, 0, 1, 7), 0), 2},
+        {"a timer that fired early", ms(noon, 990), ms(noon, 991), 11},
+        {"across midnight and a month", ms(at(2024, 3, 31, 23, 59, 59, 1), 999),
+         ms(at(2024, 4, 1, 0, 0, 0, 2), 1), 1},
+        {"across a year", ms(at(2024, 12, 31, 23, 59, 59, 3), 999),
+         ms(at(2025, 1, 1, 0, 0, 0, 4), 0), 2},
+        {"the next second already due: at once", ms(noon, 500),
+         ms(at(2024, 3, 9, 12, 0, 1, 7), 600), 1},
+        {"the clock set back between the readings", ms(noon, 500),
+         ms(at(2024, 3, 9, 11, 0, 0, 7), 200), 802},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(millisecondsToNextTick(c.shown, c.now, 2), c.expected) << c.what;
+    }
 }
 
 // Outside the calendar's range the box has no date: the first tick clears the layout's
@@ -227,7 +226,7 @@ TEST(ClockTick, CrossingAnEndOfTheRangeAtMidnight) {
 TEST(ClockTick, TheCacheHoldsWhatTheLabelGivesBack) {
     // A label that stores a shortened copy: the tick must cache the read-back text and so
     // write the label again on the next tick, since its own text differs from the cache.
-    struct ClippingLabel final : TextLabel {
+    struct ClippingLabel final : TickLabel {
         Text shown;
         int writes = 0;
         void setText(std::string_view text) override {
@@ -239,7 +238,8 @@ TEST(ClockTick, TheCacheHoldsWhatTheLabelGivesBack) {
     testing::FakeClock clock;
     testing::FakeLabel time, weekday, lunar;
     LunarCalendar calendar;
-    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar};
+    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar,
+                   /*lunarTextOnScreen=*/""};
     clock.current = at(2024, 1, 1, 8, 0, 0, 2);
     tick.onTick();
     tick.onTick();

@@ -52,17 +52,29 @@ TEST_P(SystemClockReading, IsTheSystemsLocalTime) {
 
 INSTANTIATE_TEST_SUITE_P(PreciseAndFallback, SystemClockReading, ::testing::Bool());
 
+// Seconds from b to a on the clock face, -43200..43199: across midnight too.
+long long secondsApart(long long a, long long b) {
+    const long long day = 24 * 3600;
+    return ((a - b) % day + day + day / 2) % day - day / 2;
+}
+
 TEST(SystemClock, IgnoresTzInTheEnvironment) {
-    // The C runtime reads TZ=XYZ-5 as five hours east of UTC, whatever the system's zone.
-    _putenv("TZ=XYZ-5");
-    _tzset();
-    const DateTime now = SystemClock().now();
-    SYSTEMTIME local{};
-    GetLocalTime(&local);
-    _putenv("TZ=");
-    _tzset();
-    EXPECT_LE(secondsOfDay(local) - secondsOfDay(now), 1)
-        << "hour " << now.hour << " vs " << local.wHour;
+    // The C runtime reads TZ=XYZ-5 as five hours east of UTC and TZ=XYZ+5 as five hours west,
+    // whatever the system's zone; a clock that followed either would be hours off on one side
+    // or the other, so both are checked, each on both sides.
+    for (const char* tz : {"TZ=XYZ-5", "TZ=XYZ+5"}) {
+        SCOPED_TRACE(tz);
+        _putenv(tz);
+        _tzset();
+        const DateTime now = SystemClock().now();
+        SYSTEMTIME local{};
+        GetLocalTime(&local);
+        _putenv("TZ=");
+        _tzset();
+        const long long apart = secondsApart(secondsOfDay(now), secondsOfDay(local));
+        EXPECT_GE(apart, -1) << "hour " << now.hour << " vs " << local.wHour;
+        EXPECT_LE(apart, 1) << "hour " << now.hour << " vs " << local.wHour;
+    }
 }
 
 TEST(LocalDateTimeOf, CarriesMillisecondsAndTheWeekday) {

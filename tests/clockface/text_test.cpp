@@ -1,4 +1,5 @@
 #include "clockface/text.h"
+#include "tests/support/gbk_text.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,18 @@ TEST(ConcatTexts, JoinsPartsInOrderAndTreatsAbsentAsEmpty) {
     EXPECT_EQ(concatTexts({"\xD0\xC7", "\xC6\xDA"}), "\xD0\xC7\xC6\xDA");
 }
 
-TEST(DecimalText, PadsOnlyToTheRequestedWidth) {
-    EXPECT_EQ(decimalText(0), "0");
-    EXPECT_EQ(decimalText(7, 2), "07");
-    EXPECT_EQ(decimalText(59, 2), "59");
-    EXPECT_EQ(decimalText(2017), "2017");
-    EXPECT_EQ(decimalText(123, 2), "123");
+TEST(WriteDecimal, PadsOnlyToTheRequestedWidth) {
+    const auto written = [](int value, int width) {
+        char buffer[16];
+        return std::string(buffer, writeDecimal(buffer, value, width));
+    };
+    EXPECT_EQ(written(0, 1), "0");
+    EXPECT_EQ(written(7, 2), "07");
+    EXPECT_EQ(written(59, 2), "59");
+    EXPECT_EQ(written(2017, 1), "2017");
+    EXPECT_EQ(written(123, 2), "123");
+    EXPECT_EQ(written(2147483647, 1), "2147483647");
+    EXPECT_EQ(written(-5, 2), "00");
 }
 
 TEST(Gbk, LeadBytesAndWellFormedness) {
@@ -49,10 +56,10 @@ TEST(Gbk, LeadBytesAndWellFormedness) {
     EXPECT_TRUE(isGbkLeadByte(0xFE));
     EXPECT_FALSE(isGbkLeadByte(0xFF));
     EXPECT_FALSE(isGbkLeadByte('\\'));
-    EXPECT_TRUE(isWellFormedGbk("9:05:07 \xD0\xC7\xC6\xDA\xD2\xBB"));
-    EXPECT_TRUE(isWellFormedGbk("\x81\x5C"));   // 0x5C as a trail byte
-    EXPECT_FALSE(isWellFormedGbk("\xD0"));      // lead byte at the end
-    EXPECT_FALSE(isWellFormedGbk("\xD0\x20"));  // no trail byte below 0x40
+    EXPECT_TRUE(deskclock::testing::isWellFormedGbk("9:05:07 \xD0\xC7\xC6\xDA\xD2\xBB"));
+    EXPECT_TRUE(deskclock::testing::isWellFormedGbk("\x81\x5C"));   // 0x5C as a trail byte
+    EXPECT_FALSE(deskclock::testing::isWellFormedGbk("\xD0"));      // lead byte at the end
+    EXPECT_FALSE(deskclock::testing::isWellFormedGbk("\xD0\x20"));  // no trail byte below 0x40
 }
 
 }  // namespace

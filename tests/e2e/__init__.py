@@ -1,9 +1,11 @@
 """End-to-end runs of clock.exe under Wine on a virtual X display, checked from the screen,
 from what the window system reports (clock_probe.exe) and from the exit code.
 
-  session.py    the display numbers, the Wine session (display, prefix, server), the clock's
-                folder, starting, probing, closing; `python3 -m tests.e2e.session -- CMD`
+  session.py    the display numbers and the Wine session: display, prefix, server, the
+                programs started in it, screenshots; `python3 -m tests.e2e.session -- CMD`
                 runs CMD inside a session (tools/run-tests.sh, tools/soak.sh)
+  clock.py      the clock under test: its folder and config.ini, starting it, probing its
+                window (clock_probe.exe), closing it as a user would
   screen.py     the window's layout, screenshots, pixel checks, OCR, the frame recorder
   registry.py   the @case decorator: every case and how ctest runs it
   checks.py     checks that more than one subject uses

@@ -52,22 +52,22 @@ def painted(s, origin, colours, least=10):
                       lambda: f"labels at {missing()} show no text in their colours {colours}")
 
 
-def check_running_clock(s, colours, place):
-    """Starts the clock in the session's folder; its texts are current, each label is drawn in
+def check_running_clock(clock, colours, place):
+    """Starts the clock in its folder; its texts are current, each label is drawn in
     its colour (and, when not white, in no white), the window stands at `place`; Escape ends
     it with exit code 0."""
-    process, window = s.start_clock()
+    process, window = clock.start()
     try:
         asked = time.time()
-        info = s.probe()
+        info = clock.probe()
         check_texts(info, asked, time.time())
         origin = window_origin(info)
         check(origin == place, f"window at {origin}, expected {place}")
-        screen = painted(s, origin, colours)
+        screen = painted(clock.session, origin, colours)
         for label, colour in zip(LABELS, colours):
             check(colour == WHITE or WHITE not in label_pixels(screen, origin, label),
                   f"label at {label} has white in it")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
     finally:
         if process.poll() is None:  # a failed check left it running: the next row needs it gone
             process.kill()

@@ -1,5 +1,6 @@
 """Where the clock stands: each pos on two screen sizes, a drag by the rule, display scaling
 (a prefix with LogPixels set), and display mode changes inside a Wine virtual desktop."""
+from .clock import ClockUnderTest
 from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, DESKTOP, LUNAR_LABEL, RULE, SEE_THROUGH, TIME_LABEL,
                      TOP, WEEKDAY_LABEL, WHITE, drag, label_pixels, rule_point, scaled, scaled_rect,
@@ -10,13 +11,13 @@ from .session import Session, check, wait_until
 def placement(build, screen, places):
     """For each (pos, expected top-left): the clock opens there on a screen of `screen`."""
     for pos, expected in places:
-        with Session(build, screen=screen) as s:
+        with Session(screen=screen) as s, ClockUnderTest(s, build) as clock:
             if pos is not None:
-                s.write_config(f"[config]\npos={pos}\n")
-            process, window = s.start_clock()
-            origin = window_origin(s.probe())
+                clock.write_config(f"[config]\npos={pos}\n")
+            process, window = clock.start()
+            origin = window_origin(clock.probe())
             check(origin == expected, f"{screen} pos {pos!r}: window at {origin}, expected {expected}")
-            check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+            check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
 
 
 @case(labels=("codepage",))
@@ -32,15 +33,15 @@ def placement_1366(build):
 @case()
 def drag_by_rule(build):
     """Pressing on the rule and moving drags the window; pressing on the time does not."""
-    with Session(build) as s:
-        process, window = s.start_clock()
-        x, y = window_origin(s.probe())
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
+        x, y = window_origin(clock.probe())
         drag(x + 12, y + 20)  # on the time text
-        check(window_origin(s.probe()) == (x, y), "a press on the time text moved the window")
+        check(window_origin(clock.probe()) == (x, y), "a press on the time text moved the window")
         drag(*rule_point((x, y)))
-        moved = window_origin(s.probe())
+        moved = window_origin(clock.probe())
         check(moved == (x + 60, y + 40), f"dragging the rule moved the window to {moved}")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
 
 
 def scaling(build, dpi):
@@ -52,11 +53,11 @@ def scaling(build, dpi):
               ("2", (1920 - size[0] - scaled(1, dpi), 1080 - size[1] - scaled(50, dpi))))
     labels = [scaled_rect(r, dpi) for r in (TIME_LABEL, WEEKDAY_LABEL, DATE_LABEL, LUNAR_LABEL)]
     rule = scaled_rect(RULE, dpi)
-    with Session(build, dpi=dpi) as s:
+    with Session(dpi=dpi) as s, ClockUnderTest(s, build) as clock:
         for pos, expected in places:
-            s.write_config(f"[config]\npos={pos}\n" if pos else "[config]\n")
-            process, window = s.start_clock()
-            info = s.probe()
+            clock.write_config(f"[config]\npos={pos}\n" if pos else "[config]\n")
+            process, window = clock.start()
+            info = clock.probe()
             check(info.get("screen_dpi") == str(dpi), f"the prefix runs at {info.get('screen_dpi')} dpi")
             origin = window_origin(info, size)
             check(origin == expected, f"{dpi} dpi pos {pos!r}: window at {origin}, expected {expected}")
@@ -79,7 +80,7 @@ def scaling(build, dpi):
                 check(all(p == WHITE for p in row[1:-1]) == inside and row[0] == row[-1] == DESKTOP,
                       f"{dpi} dpi: the rule is not {width}x{height} white pixels at {left},{top} (row {y})")
             on_rule = (origin[0] + left + width // 2, origin[1] + top)
-            check(s.close_with(process, window, ["Escape"], click_at=on_rule) == 0,
+            check(clock.close_with(process, window, ["Escape"], click_at=on_rule) == 0,
                   "Escape after a click on the rule did not end it with code 0")
 
 
@@ -98,12 +99,12 @@ def scaling_192(build):
     scaling(build, 192)
 
 
-def wait_for_place(s, desktop, expected, timeout, message):
+def wait_for_place(clock, desktop, expected, timeout, message):
     """Waits until the probe sees the clock's top-left on the virtual desktop at `expected`."""
     seen = {}
 
     def at_place():
-        info = s.probe("desktop", desktop)
+        info = clock.probe("desktop", desktop)
         seen["origin"] = window_origin(info) if info.get("found") == "1" else None
         return seen["origin"] == expected
 
@@ -122,21 +123,21 @@ def display_change(build):
         (None, None, (CENTRE, (494, 316), CENTRE)),
         (None, (600, 400), ((1414, 896), (988, 633), (988, 633))),
     )
-    with Session(build) as s:
+    with Session() as s, ClockUnderTest(s, build) as clock:
         for number, (pos, dragged_by, places) in enumerate(runs):
             desktop = f"clock{number}"
-            s.write_config(f"[config]\npos={pos}\n" if pos else "[config]\n")
-            process = s.start("explorer", f"/desktop={desktop},{big[0]}x{big[1]}", s.clock_exe)
+            clock.write_config(f"[config]\npos={pos}\n" if pos else "[config]\n")
+            process = s.start("explorer", f"/desktop={desktop},{big[0]}x{big[1]}", clock.exe)
             start = CENTRE if pos is None else places[0]
-            wait_for_place(s, desktop, start, 15, f"pos {pos!r}: not opened on the virtual desktop")
+            wait_for_place(clock, desktop, start, 15, f"pos {pos!r}: not opened on the virtual desktop")
             if dragged_by:
                 drag(*rule_point(start), *dragged_by)
             for mode, expected in zip((None, small, big), places):
                 if mode:
-                    check(s.probe("desktop", desktop, "mode", *mode).get("mode") == "0",
+                    check(clock.probe("desktop", desktop, "mode", *mode).get("mode") == "0",
                           f"the mode {mode} could not be set")
-                wait_for_place(s, desktop, expected, 10,
+                wait_for_place(clock, desktop, expected, 10,
                                f"pos {pos!r}, dragged by {dragged_by}, mode {mode or big}")
             s.save_screenshot(f"display_change_{number}")
-            code = s.close_with(process, None, ["Escape"], click_at=rule_point(expected))
+            code = clock.close_with(process, None, ["Escape"], click_at=rule_point(expected))
             check(code is not None, "Escape after a click on the rule did not end the clock")

@@ -17,7 +17,8 @@ import zipfile
 from .registry import case
 from .screen import (DATE_LABEL, DESKTOP, LUNAR_LABEL, TIME_LABEL, WEEKDAY_LABEL, WHITE,
                      WINDOW_SIZE, label_pixels, rgb, screen_from_png, window_origin)
-from .session import Failure, Session, check, run, tool
+from .clock import ClockUnderTest, tool
+from .session import Failure, Session, check, run
 
 KEYS = ["pos", "Time_color", "week_color", "year_color", "lunar_color"]
 DEFAULTS = {"pos": "", "Time_color": "FFFFFF", "week_color": "FFFFFF", "year_color": "FFFFFF",
@@ -126,9 +127,9 @@ def unpacked_clock(build, version):
             with open(config_path, "w", encoding="ascii", newline="") as f:
                 f.write(config)
             # The unpacked clock.exe, not the build's.
-            with Session(build, clock_exe=os.path.join(folder, "clock.exe")) as s:
-                process, window = s.start_clock()
-                info = s.probe()
+            with Session() as s, ClockUnderTest(s, build, exe=os.path.join(folder, "clock.exe")) as clock:
+                process, window = clock.start()
+                info = clock.probe()
                 origin = window_origin(info)
                 check(origin == place, f"window at {origin}, expected {place}")
                 screen = s.screenshot()
@@ -136,7 +137,7 @@ def unpacked_clock(build, version):
                 for key, hex_colour in colours.items():
                     pixels = label_pixels(screen, origin, LABELS[key])
                     check(pixels.count(rgb(hex_colour)) >= 10, f"{key}: no {hex_colour} text on screen")
-                check(s.close_with(process, window, ["Escape"]) == 0,
+                check(clock.close_with(process, window, ["Escape"]) == 0,
                       "Escape did not end it with code 0")
     finally:
         shutil.rmtree(os.path.dirname(folder), ignore_errors=True)

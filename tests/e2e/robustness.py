@@ -8,9 +8,10 @@ import subprocess
 import time
 
 from .checks import check_running_clock, check_texts, shown_seconds
+from .clock import ClockUnderTest
 from .registry import case
 from .screen import CENTRE, CORNER, TIME_LABEL, TOP, WHITE, WINDOW_SIZE, label_pixels, window_origin
-from .session import Failure, Session, check, tool, wait_until
+from .session import Failure, Session, check, wait_until
 
 RED, GREEN, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 0)
 DEFAULTS = (WHITE, WHITE, WHITE, WHITE)
@@ -61,8 +62,8 @@ def bad_config(build):
     """Every bad settings file: the clock starts, shows its texts in the colours and at the
     place that the file's reading gives, and ends on Escape with code 0."""
     failures = []
-    with Session(build) as s:
-        path = os.path.join(s.folder, "config.ini")
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        path = os.path.join(clock.folder, "config.ini")
         for name, data, held, colours, place in BAD_FILES:
             holder = None
             try:
@@ -72,8 +73,8 @@ def bad_config(build):
                     with open(path, "wb") as f:
                         f.write(data)
                 if held:
-                    holder = hold_open(s, path)
-                check_running_clock(s, colours, place)
+                    holder = hold_open(clock, path)
+                check_running_clock(clock, colours, place)
             except Failure as failure:
                 failures.append(f"config.ini {name}: {failure}")
             finally:
@@ -87,11 +88,11 @@ def bad_config(build):
     check(not failures, "; ".join(failures))
 
 
-def hold_open(s, path):
-    holder = subprocess.Popen(["wine", tool(s.build, "clock_probe"), "hold", path],
+def hold_open(clock, path):
+    holder = subprocess.Popen(["wine", clock.tool("clock_probe"), "hold", path],
                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True)
-    s.processes.append(holder)
+    clock.session.processes.append(holder)
     check(holder.stdout.readline().strip() == "held=1", "could not hold config.ini open")
     return holder
 
@@ -125,8 +126,8 @@ def unix_figures(pid):
     return cpu, rss
 
 
-def memory(s):
-    figures = dict(part.split("=") for part in s.probe_tool("memory").stdout.split())
+def memory(clock):
+    figures = dict(part.split("=") for part in clock.probe_tool("memory").stdout.split())
     check(figures.get("memory") == "1", "the clock's memory figures could not be read")
     return int(figures["working_set"]), int(figures["pagefile"])
 
@@ -138,10 +139,10 @@ def soak(build):
     flat after warm-up."""
     seconds = int(os.environ.get("DESKCLOCK_SOAK_SECONDS", "60"))
     check(seconds > WARM_UP + 10, f"a soak needs more than {WARM_UP + 10} seconds")
-    with Session(build, screen=SOAK_SCREEN) as s:
-        process, window = s.start_clock()
+    with Session(screen=SOAK_SCREEN) as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
         pid = unix_process(process)
-        origin = window_origin(s.probe())
+        origin = window_origin(clock.probe())
         # Samples fall 0.4 s into the system's second, well clear of the tick just after its
         # start, so that the probe's text and the screenshot belong to the same second.
         started = math.floor(time.time()) + 1.4
@@ -152,7 +153,7 @@ def soak(build):
             time.sleep(max(0.0, started + tick - time.time()))  # one sample a second
             check(process.poll() is None, f"the clock ended after {tick} s")
             asked = time.time()
-            shown = check_texts(s.probe(), asked, time.time())
+            shown = check_texts(clock.probe(), asked, time.time())
             region = label_pixels(s.screenshot(), origin, TIME_LABEL)
             check(WHITE in region, f"no time on screen after {tick} s")
             if math.floor(time.time()) != math.floor(asked):
@@ -167,8 +168,8 @@ def soak(build):
                       f"the time changed to {shown} but not on screen")
             previous = (value, region)
             if tick == WARM_UP:
-                baseline = memory(s), unix_figures(pid)
-        (working_set, pagefile), (cpu, rss) = memory(s), unix_figures(pid)
+                baseline = memory(clock), unix_figures(pid)
+        (working_set, pagefile), (cpu, rss) = memory(clock), unix_figures(pid)
         (working_set0, pagefile0), (cpu0, rss0) = baseline
         ones = steps.count(1)
         print(f"soak {seconds} s: steps of 1 s {ones}/{len(steps)}, "
@@ -180,7 +181,7 @@ def soak(build):
         check(ones >= 0.8 * len(steps), f"only {ones} of {len(steps)} samples stepped by 1 s")
         check(working_set - working_set0 <= MEMORY_SLACK, "the working set grew")
         check(pagefile - pagefile0 <= MEMORY_SLACK, "the committed memory grew")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
 
 
 # --- measurements (not a test: figures for docs/robustness.md) -------------------------------
@@ -188,24 +189,24 @@ def soak(build):
 def measure(build, runs=7, cpu_seconds=60):
     width, height = SOAK_SCREEN
     origin = ((width - WINDOW_SIZE[0]) // 2, (height - WINDOW_SIZE[1]) // 2)  # centred
-    with Session(build, screen=SOAK_SCREEN) as s:
+    with Session(screen=SOAK_SCREEN) as s, ClockUnderTest(s, build) as clock:
         first_paint = []
         for _ in range(runs):
             before = s.screenshot()
             check(WHITE not in label_pixels(before, origin, TIME_LABEL), "a clock is still shown")
             started = time.monotonic()
-            process = s.start(s.clock_exe)
+            process = s.start(clock.exe)
             # No pause between looks: the figure is the first look that shows the time.
             wait_until(lambda: WHITE in label_pixels(s.screenshot(), origin, TIME_LABEL), 20,
                        "no time on screen within 20 s", interval=0)
             first_paint.append(time.monotonic() - started)
             asked = time.time()
-            check_texts(s.probe(), asked, time.time())
-            check(s.close_with(process, s.clock_windows()[0], ["Escape"]) == 0, "Escape did not end it")
-            wait_until(lambda: not s.clock_windows(), 5, "the closed clock is still shown")
+            check_texts(clock.probe(), asked, time.time())
+            check(clock.close_with(process, clock.windows()[0], ["Escape"]) == 0, "Escape did not end it")
+            wait_until(lambda: not clock.windows(), 5, "the closed clock is still shown")
         print("start to first paint, s: " + " ".join(f"{t:.3f}" for t in first_paint)
               + f"; median {statistics.median(first_paint):.3f}")
-        process, window = s.start_clock()
+        process, window = clock.start()
         pid = unix_process(process)
         time.sleep(5)  # started and settled
         cpu0, _ = unix_figures(pid)
@@ -213,6 +214,6 @@ def measure(build, runs=7, cpu_seconds=60):
         cpu, rss = unix_figures(pid)
         print(f"CPU time over {cpu_seconds} s of running, untouched: {cpu - cpu0:.3f} s "
               f"(user + system of the Wine process); RSS {rss // 1024} KB")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
     size = os.path.getsize(os.path.join(build, "app", "clock.exe"))
     print(f"clock.exe: {size} bytes ({size / 1024:.0f} KB)")

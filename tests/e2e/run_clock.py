@@ -14,19 +14,21 @@ import subprocess
 import sys
 
 from .screen import TIME_LABEL, label_pixels
+from .clock import ClockUnderTest
 from .session import Failure, Session, run, wait_until
 
 
 def run_on_desktop(exe):
-    with Session(keep_display=True, clock_exe=exe) as s:
+    with Session(keep_display=True) as s, ClockUnderTest(s, exe=exe):
         print("clock.exe is running; press Escape on it to close it.", flush=True)
-        return subprocess.run(["wine", s.clock_exe]).returncode
+        return subprocess.run(["wine", exe]).returncode
 
 
 def screenshot(exe, path):
     # DESKCLOCK_DISPLAY: readme.run_clock runs this beside a person's own run.
-    with Session(display=os.environ.get("DESKCLOCK_DISPLAY", "run_clock"), clock_exe=exe) as s:
-        process, window = s.start_clock()
+    with Session(display=os.environ.get("DESKCLOCK_DISPLAY", "run_clock")) as s, \
+            ClockUnderTest(s, exe=exe) as clock:
+        process, window = clock.start()
         geometry = dict(line.split("=", 1) for line in
                         run(["xdotool", "getwindowgeometry", "--shell", window]).stdout.split())
         x, y, width, height = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
@@ -37,7 +39,7 @@ def screenshot(exe, path):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         run(["import", "-window", "root", "-crop", f"{width + 40}x{height + 40}+{x - 20}+{y - 20}",
              "+repage", path])
-        code = s.close_with(process, window, ["Escape"])
+        code = clock.close_with(process, window, ["Escape"])
         if code is None:  # a clock that ignores Escape is a failure
             raise Failure("clock.exe did not close on Escape")
     print(f"Screenshot saved to {os.path.realpath(path)}; clock.exe exited with code {code}.")

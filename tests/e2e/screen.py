@@ -6,7 +6,7 @@ import tempfile
 import threading
 import time
 
-from .session import Failure, check, run
+from .session import Failure, check, move_pointer, run
 
 DESKTOP = (0x3A, 0x6E, 0xA5)  # the root window's colour: what see-through pixels show
 WHITE = (255, 255, 255)
@@ -89,17 +89,19 @@ def label_text(info, rect):
     raise Failure(f"no component at {rect}")
 
 
-def drag(x, y, dx=60, dy=40):
-    """Presses the mouse at x, y and moves it by dx, dy in steps, as a hand would."""
-    run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+def drag(x, y, dx=60, dy=40, release=True):
+    """Presses the mouse at x, y and moves it by dx, dy in steps, as a hand would; then
+    releases it, unless `release` is false (the drag goes on until "mouseup 1")."""
+    move_pointer(x, y)
     run(["xdotool", "mousedown", "1"])
     time.sleep(0.3)  # Wine starts its move loop on the press before the first move
     for step in range(1, 7):
-        run(["xdotool", "mousemove", "--sync", str(x + dx * step // 6), str(y + dy * step // 6)])
+        move_pointer(x + dx * step // 6, y + dy * step // 6)
         time.sleep(0.05)
     time.sleep(0.3)
-    run(["xdotool", "mouseup", "1"])
-    time.sleep(0.5)  # the move loop ends after the release
+    if release:
+        run(["xdotool", "mouseup", "1"])
+        time.sleep(0.5)  # the move loop ends after the release
 
 
 def read_label(origin, label, *tesseract_options):

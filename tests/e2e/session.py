@@ -1,5 +1,6 @@
-"""The one Wine session of the project: a virtual X display, a Wine prefix and its server, and
-clock.exe's folder; starting programs, probing the clock's window and closing it.
+"""The one Wine session of the project: a virtual X display, a Wine prefix and its server, the
+programs started in it and screenshots of its display. The clock under test (its folder,
+starting, probing and closing it) is tests/e2e/clock.py's.
 
   python3 -m tests.e2e.session [--display NAME] [--screen WxH] [--keep-display] -- COMMAND...
 
@@ -20,11 +21,9 @@ Environment:
 """
 import argparse
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 # Every display number of the project, in one place; each is shifted by
@@ -37,13 +36,6 @@ DISPLAYS = {
     "measure": 96,       # tools/measure_ticks.py
     "soak_session": 62,  # tools/soak.sh, beside a test run: its session...
     "soak": 61,          # ...and its case's display
-}
-# Where the build puts the helper programs that the cases run beside clock.exe.
-TOOLS = {
-    "clock_probe": os.path.join("tests", "app", "clock_probe.exe"),
-    "fake_shell": os.path.join("tests", "app", "fake_shell.exe"),
-    "minimal_clock": os.path.join("tests", "app", "minimal_clock.exe"),
-    "version_probe": os.path.join("tests", "release", "version_probe.exe"),
 }
 FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # Set by the outermost session for the sessions inside it: the display to hand Wine back to.
@@ -81,14 +73,18 @@ def wait_until(condition, timeout, message, interval=0.1):
         time.sleep(interval)
 
 
+def move_pointer(x, y):
+    """Moves the pointer to x, y and waits until it is there. (xdotool's --sync waits for a
+    motion event, which never comes when the pointer is there already: it would hang.)"""
+    here = dict(part.split(":") for part in run(["xdotool", "getmouselocation"]).stdout.split()[:2])
+    if (int(here["x"]), int(here["y"])) != (x, y):
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+
 def display_number(name):
     """The X display (":N") of a name in DISPLAYS, or of a number, with the offset added."""
     number = DISPLAYS[name] if name in DISPLAYS else int(name)
     return f":{number + int(os.environ.get('DESKCLOCK_DISPLAY_OFFSET', '0'))}"
-
-
-def tool(build, name):
-    return os.path.join(build, TOOLS[name])
 
 
 def restart_wine():
@@ -121,8 +117,7 @@ def prepare_prefix(managed=None):
 
 
 class Session:
-    """A virtual display of one size with the Wine server bound to it, and, given a build,
-    clock.exe's folder (a fresh copy of the build's clock.exe, unless `clock_exe` names one).
+    """A virtual display of one size with the Wine server bound to it.
 
     screen, display   the display's size and its name in DISPLAYS (or number)
     keep_display      use the current X display where there is one (a person's desktop)
@@ -134,9 +129,8 @@ class Session:
     environment       variables for Wine and everything started in the session (TZ, say)
     """
 
-    def __init__(self, build=None, screen=(1920, 1080), display=None, fake_time=None, dpi=None,
-                 environment=None, keep_display=False, clock_exe=None):
-        self.build = build
+    def __init__(self, screen=(1920, 1080), display=None, fake_time=None, dpi=None,
+                 environment=None, keep_display=False):
         self.screen = screen
         self.display = display_number(display or case_display)
         self.fake_time = fake_time
@@ -146,12 +140,6 @@ class Session:
         self.saved_environment = {}
         self.processes = []
         self.xvfb = None
-        self.folder = None
-        self.clock_exe = clock_exe
-        if build and not clock_exe:
-            self.folder = tempfile.mkdtemp(prefix="clock-e2e-")
-            self.clock_exe = os.path.join(self.folder, "clock.exe")
-            shutil.copy(os.path.join(build, "app", "clock.exe"), self.clock_exe)
 
     # --- the session -----------------------------------------------------------------------
 
@@ -178,10 +166,6 @@ class Session:
             restart_wine()
             if not self.outer:
                 self.set_environment(**{OUTER_DISPLAY: self.display})
-            if self.xvfb and self.clock_exe:
-                # After Wine's start: a desktop colour for the see-through background to show.
-                from .screen import DESKTOP
-                run(["xsetroot", "-solid", "#%02X%02X%02X" % DESKTOP])
         except BaseException:
             self.__exit__()
             raise
@@ -207,8 +191,6 @@ class Session:
         if self.xvfb:
             self.xvfb.kill()
             self.xvfb.wait()
-        if self.folder:
-            shutil.rmtree(self.folder, ignore_errors=True)
 
     def start_display(self):
         if self.keep_display and run(["xdpyinfo"]).returncode == 0:
@@ -238,74 +220,18 @@ class Session:
 
     # --- programs in the session -----------------------------------------------------------
 
-    def write_config(self, text):
-        with open(os.path.join(self.folder, "config.ini"), "w", encoding="gbk", newline="\r\n") as f:
-            f.write(text)
-
     def start(self, exe, *args):
+        """Starts a Windows program; it is killed when the session ends, if still running."""
         process = subprocess.Popen(["wine", exe, *args], **QUIET)
         self.processes.append(process)
         return process
 
-    def start_tool(self, name, *args):
-        return self.start(tool(self.build, name), *args)
-
-    def clock_windows(self):
-        return run(["xdotool", "search", "--onlyvisible", "--class", "clock.exe"]).stdout.split()
-
-    def start_clock(self):
-        process = self.start(self.clock_exe)
-        windows = wait_until(self.clock_windows, 15, "clock.exe showed no window", interval=0.05)
-        return process, windows[0]
-
-    def close_with(self, process, window, keys, click_at=None):
-        """Closes the clock as a user would: the keys on the focused clock, or after a click
-        at `click_at` (on the rule, say). Gives its exit code, or None if it did not end."""
-        if click_at:
-            run(["xdotool", "mousemove", "--sync", str(click_at[0]), str(click_at[1]), "click", "1"])
-        else:
-            run(["xdotool", "windowfocus", "--sync", window])
-        time.sleep(0.2)  # Wine takes the focus change in after the X server reports it
-        run(["xdotool", "key", *keys])
-        try:
-            return process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def probe_tool(self, *args, **kwargs):
-        return run(["wine", tool(self.build, "clock_probe"), *args], **kwargs)
-
-    def code_page(self):
-        """The ANSI code page the clock runs under (936 on a Chinese system, 1252 on a
-        Western one): Wine takes it from the locale."""
-        return int(self.probe_tool("codepage").stdout.strip().split("=")[1])
-
-    def probe(self, *args):
-        """What clock_probe.exe reports of the clock's window: its key=value fields, and its
-        children as (class, rect, visible, text)."""
-        info = {"children": []}
-        for line in self.probe_tool(*args).stdout.splitlines():
-            if line.startswith("child="):
-                cls, rect, visible, text = line[len("child="):].split("|", 3)
-                info["children"].append((cls, tuple(map(int, rect.split(","))), visible == "1", text))
-                continue
-            for part in line.split(" "):
-                if "=" in part:
-                    key, value = part.split("=", 1)
-                    info[key] = value
-        return info
-
-    def flips(self, seconds):
-        """The time label's changes for `seconds`, as clock_probe.exe sees them: a list of
-        (text, millisecond of the second it was seen at, at the poll before, screen delay)."""
-        result = self.probe_tool("flips", str(seconds), timeout=seconds + 30)
-        flips = []
-        for line in result.stdout.splitlines():
-            if line.startswith("flip "):
-                fields = dict(part.split("=", 1) for part in line.split()[1:])
-                flips.append((fields["text"], float(fields["seen"]), float(fields["before"]),
-                              float(fields["screen"])))
-        return flips
+    def show_desktop_colour(self):
+        """Paints the display's root in the desktop colour the screen checks expect, for a
+        see-through window to show (after Wine's start, which paints it too)."""
+        if self.xvfb:
+            from .screen import DESKTOP
+            run(["xsetroot", "-solid", "#%02X%02X%02X" % DESKTOP])
 
     def screenshot(self):
         from .screen import Screen

@@ -6,11 +6,12 @@ import shutil
 import subprocess
 import time
 
+from .clock import ClockUnderTest
 from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
-                     WEEKDAYS, WHITE, label_pixels, label_text, read_time_from_screen, rule_point,
-                     window_origin)
-from .session import Failure, Session, check, run, wait_until
+                     WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
+                     rule_point, window_origin)
+from .session import Failure, Session, check, move_pointer, run, wait_until
 
 
 def times_around(now, before, after):
@@ -21,10 +22,10 @@ def times_around(now, before, after):
 @case(labels=("codepage",))
 def first_second(build):
     """In the first second the clock shows the current texts, never the creation texts."""
-    with Session(build) as s:
-        process, window = s.start_clock()
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
         now = datetime.datetime.now()
-        info = s.probe()
+        info = clock.probe()
         shown = label_text(info, TIME_LABEL)
         check(shown in times_around(now, 2, 2), f"time label shows {shown!r}, expected about {now:%H:%M:%S}")
         check(label_text(info, WEEKDAY_LABEL) == WEEKDAYS[now.weekday()], "wrong weekday")
@@ -49,31 +50,32 @@ def first_second(build):
               or now.hour == 23,
               "the date on screen was redrawn differently within the day")
         s.save_screenshot("first_second")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
 
 
 @case()
 def escape_with_modifiers(build):
     """Shift, Ctrl and Alt with Escape leave the clock open; Escape alone closes it with 0."""
-    with Session(build) as s:
-        process, window = s.start_clock()
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
         for keys in (["shift+Escape"], ["ctrl+Escape"], ["alt+Escape"], ["Return"], ["F1"]):
             run(["xdotool", "windowfocus", "--sync", window])
             run(["xdotool", "key", *keys])
             time.sleep(0.7)  # a close that does not come has no event to wait for
             check(process.poll() is None, f"{keys[0]} closed the clock")
-        check(s.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
 
 
 @case()
 def no_system_menu(build):
     """Alt+Space then N (Minimize), as a user would try: no menu, the clock stays and keeps
     ticking on the screen; Alt+F4 closes it with exit code 0."""
-    with Session(build) as s:
-        process, window = s.start_clock()
-        origin = window_origin(s.probe())
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
+        origin = window_origin(clock.probe())
         rule = rule_point(origin)
-        run(["xdotool", "mousemove", "--sync", str(rule[0]), str(rule[1]), "click", "1"])
+        move_pointer(*rule)
+        run(["xdotool", "click", "1"])
         # No menu and no minimising have no event to wait for: the keys are given time.
         time.sleep(0.3)
         run(["xdotool", "key", "alt+space"])
@@ -81,7 +83,7 @@ def no_system_menu(build):
         run(["xdotool", "key", "n"])
         time.sleep(0.5)
         check(process.poll() is None, "the clock ended")
-        info = s.probe()
+        info = clock.probe()
         check(info.get("visible") == "1" and window_origin(info) == origin, "the clock moved or went")
         check(int(info["style"], 16) & 0x20000000 == 0, "the clock is minimised")  # WS_MINIMIZE
         first = label_pixels(s.screenshot(), origin, TIME_LABEL)
@@ -91,7 +93,7 @@ def no_system_menu(build):
             return WHITE in now and now != first
 
         wait_until(lambda: s.screenshot_when(ticked), 1.2, "the time on screen stands still")
-        check(s.close_with(process, window, ["alt+F4"], click_at=rule) == 0,
+        check(clock.close_with(process, window, ["alt+F4"], click_at=rule) == 0,
               "Alt+F4 did not end it with code 0")
 
 
@@ -99,30 +101,70 @@ def no_system_menu(build):
 def second_start(build):
     """A second start from the same folder replaces the running clock, which ends with exit
     code 0; the new one reads config.ini afresh. A clock from another folder runs beside it."""
-    with Session(build) as s:
-        s.write_config("[config]\npos=1\n")
-        first, _ = s.start_clock()
-        check(window_origin(s.probe()) == TOP, "the first clock is not at the top")
-        s.write_config("[config]\npos=2\n")
-        second = s.start(s.clock_exe)
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        clock.write_config("[config]\npos=1\n")
+        first, _ = clock.start()
+        check(window_origin(clock.probe()) == TOP, "the first clock is not at the top")
+        clock.write_config("[config]\npos=2\n")
+        second = s.start(clock.exe)
         try:
             code = first.wait(timeout=20)
         except subprocess.TimeoutExpired:
             raise Failure("the running clock did not end when started again")
         check(code == 0, f"the replaced clock ended with {code}")
-        wait_until(lambda: s.probe().get("rect", "").startswith("%d,%d," % CORNER), 20,
+        wait_until(lambda: clock.probe().get("rect", "").startswith("%d,%d," % CORNER), 20,
                    "the new clock did not open in the corner that the edited config.ini gives")
-        check(len(s.clock_windows()) == 1, "more than one clock on the screen")
-        other = os.path.join(s.folder, "other")
+        check(len(clock.windows()) == 1, "more than one clock on the screen")
+        other = os.path.join(clock.folder, "other")
         os.makedirs(other)
-        shutil.copy(s.clock_exe, other)
+        shutil.copy(clock.exe, other)
         third = s.start(os.path.join(other, "clock.exe"))  # no config.ini: centred
-        wait_until(lambda: len(s.clock_windows()) == 2, 20,
+        wait_until(lambda: len(clock.windows()) == 2, 20,
                    "a clock from another folder did not open beside the running one")
         time.sleep(1.0)  # a close that does not come has no event to wait for
         check(second.poll() is None, "the clock of the other folder closed this one")
-        windows = s.clock_windows()
-        check(s.close_with(third, windows[0], ["Escape"], click_at=rule_point(CENTRE)) == 0,
+        windows = clock.windows()
+        check(clock.close_with(third, windows[0], ["Escape"], click_at=rule_point(CENTRE)) == 0,
               "Escape did not end the centred clock with code 0")
-        check(s.close_with(second, windows[0], ["Escape"], click_at=rule_point(CORNER)) == 0,
+        check(clock.close_with(second, windows[0], ["Escape"], click_at=rule_point(CORNER)) == 0,
               "Escape did not end the corner clock with code 0")
+
+
+@case()
+def close_during_drag(build):
+    """Closed while the rule is held in a drag (by Alt+F4, by another program's WM_CLOSE, by a
+    second start from the same folder), the clock ends with exit code 0 once the button is let
+    go, and no process is left; after the second start one clock runs."""
+    failures = []
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        for way in ("alt+F4", "WM_CLOSE", "second start"):
+            process, window = clock.start()
+            drag(*rule_point(window_origin(clock.probe())), dx=30, dy=20, release=False)
+            if way == "alt+F4":
+                run(["xdotool", "key", "alt+F4"])
+            elif way == "WM_CLOSE":
+                clock.probe_tool("close")
+            else:
+                replacement = s.start(clock.exe)
+            try:
+                wait_until(lambda: window not in clock.windows(), 15,
+                           "the window stayed while the button was held")
+            finally:
+                run(["xdotool", "mouseup", "1"])
+            try:
+                code = process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                code = "none: it still runs"
+            if code != 0:
+                failures.append(f"{way}: exit code {code}")
+                process.kill()
+                process.wait()
+            if way == "second start":
+                wait_until(lambda: len(clock.windows()) == 1, 15, "the new clock did not open")
+                time.sleep(1.0)  # a second clock that does not come has no event to wait for
+                windows = clock.windows()
+                check(len(windows) == 1, f"{len(windows)} clocks run after the second start")
+                check(clock.close_with(replacement, windows[0], ["Escape"],
+                                   click_at=rule_point(window_origin(clock.probe()))) == 0,
+                      "Escape did not end the new clock with code 0")
+    check(not failures, "; ".join(failures))

@@ -9,6 +9,7 @@
 #include "clockface/lunar/lunar_calendar.h"
 #include "clockface/lunar/lunar_texts.h"
 #include "fuzz_support.h"
+#include "tests/support/gbk_text.h"
 
 namespace deskclock::fuzz {
 namespace {
@@ -61,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!format.empty() && format.find('%') == std::string_view::npos) {
         fuzz::require(text == format, "a format without '%' comes back unchanged");
     }
-    if (isWellFormedGbk(format)) {
-        fuzz::require(isWellFormedGbk(text), "a well-formed format gives a well-formed text");
+    if (deskclock::testing::isWellFormedGbk(format)) {
+        fuzz::require(deskclock::testing::isWellFormedGbk(text),
+                      "a well-formed format gives a well-formed text");
         fuzz::require(text == fuzz::referenceText(date, format),
                       "the codes are replaced pass by pass, in their order");
     }

@@ -6,11 +6,12 @@
 
 #include "fuzz_support.h"
 #include "settings/settings.h"
+#include "tests/support/gbk_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace deskclock;
     const std::string_view path(reinterpret_cast<const char*>(data), size);
-    const Text directory = directoryOfPath(path, gbkLeadBytes());
+    const Text directory = directoryOfPath(path, deskclock::testing::gbkLeadBytes());
 
     fuzz::require(path.starts_with(directory), "the folder is a prefix of the path");
 
@@ -29,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::require(directory.size() == (anyBackslash ? expectedSize : 0),
                   "the folder ends before the last real backslash");
-    if (isWellFormedGbk(path)) {
-        fuzz::require(isWellFormedGbk(directory), "a well-formed path gives a well-formed folder");
+    if (deskclock::testing::isWellFormedGbk(path)) {
+        fuzz::require(deskclock::testing::isWellFormedGbk(directory),
+                      "a well-formed path gives a well-formed folder");
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "tests/support/gbk_text.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST(DirectoryOfPathTest, CutsAtTheLastRealBackslashInCodePage936) {
         {"C:\\Clock\\\x81", "C:\\Clock"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(directoryOfPath(c.path, gbkLeadBytes()), c.expected)
+        EXPECT_EQ(directoryOfPath(c.path, deskclock::testing::gbkLeadBytes()), c.expected)
             << "path: \"" << c.path << '"';
     }
 }
@@ -171,7 +172,7 @@ TEST(DirectoryOfPathTest, StepsByTheGivenCodePagesCharacters) {
     const Case cases[] = {
         // "Café\clock.exe" in 1252: é (0xE9) is one character, the backslash after it counts.
         {"1252", LeadBytes{}, "C:\\parent\\Caf\xE9\\clock.exe", "C:\\parent\\Caf\xE9"},
-        {"936", gbkLeadBytes(), "C:\\parent\\Caf\xE9\\clock.exe", "C:\\parent"},
+        {"936", deskclock::testing::gbkLeadBytes(), "C:\\parent\\Caf\xE9\\clock.exe", "C:\\parent"},
         {"1252", LeadBytes{}, "C:\\\x81\\\xFE\\clock.exe", "C:\\\x81\\\xFE"},
         // Half-width katakana in 932 stand alone; 0x83 0x5C (a full-width katakana) is one.
         {"932", shiftJisLeadBytes(), "C:\\\xB1\xB2\\clock.exe", "C:\\\xB1\xB2"},
@@ -180,8 +181,8 @@ TEST(DirectoryOfPathTest, StepsByTheGivenCodePagesCharacters) {
          "C:\\\x83\x5C"
          "clock.exe",
          "C:"},
-        {"936", gbkLeadBytes(), "C:\\\xB1\xB2\\clock.exe", "C:\\\xB1\xB2"},
-        {"936", gbkLeadBytes(), "C:\\\xB1\\clock.exe", "C:"},
+        {"936", deskclock::testing::gbkLeadBytes(), "C:\\\xB1\xB2\\clock.exe", "C:\\\xB1\xB2"},
+        {"936", deskclock::testing::gbkLeadBytes(), "C:\\\xB1\\clock.exe", "C:"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(directoryOfPath(c.path, c.leadBytes), c.expected)

@@ -2,6 +2,7 @@
 // need loadSettings to look beside an executable in a chosen folder copy settings_probe.exe
 // there and run it.
 #include "settings/settings_win.h"
+#include "tests/support/gbk_text.h"
 
 #include <windows.h>
 
@@ -62,7 +63,7 @@ void removeTree(const std::wstring& folder) {
 }
 
 // A fresh folder in the user's temporary folder, removed with everything in it afterwards.
-class TempFolderTest : public testing::Test {
+class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::wstring temp(MAX_PATH + 1, L'\0');
@@ -160,6 +161,7 @@ TEST_F(ReadConfigValueTest, CutsALongValueTo10239Bytes) {
 }
 
 TEST(ProgramDirectoryTest, IsTheFolderOfTheRunningExecutable) {
+    EXPECT_EQ(programFolder(), folderOf(ownExecutablePath()));
     EXPECT_EQ(programDirectory(), toAnsi(folderOf(ownExecutablePath())));
 }
 
@@ -295,6 +297,19 @@ TEST_F(LoadSettingsTest, FindsConfigIniInAFolderNamedInTheSystemsCodePage) {
     if (tried == 0) GTEST_SKIP() << "no folder names for code page " << codePage;
 }
 
+// A folder whose name the ANSI code page cannot hold ("Ĉ" is in neither 936 nor 1252) beside
+// one with its best-fit spelling ("Café"): the clock reads its own config.ini, through a name
+// that the code page holds, and never the neighbour's.
+TEST_F(LoadSettingsTest, AFolderOutsideTheCodePageNeverReadsItsBestFitNeighbour) {
+    const std::wstring own = makeFolder(L"\u0108af\u00E9");
+    const std::wstring neighbour = makeFolder(L"Caf\u00E9");
+    writeFile(neighbour + L"\\config.ini", "[config]\r\npos=1\r\nTime_color=123456\r\n");
+    writeFile(own + L"\\config.ini", kAllKeys);
+    const ProbeOutput output = runProbe(own);
+    EXPECT_NE(output.at("configPath"), toAnsi(neighbour) + "\\config.ini");
+    expectAllKeysRead(output);
+}
+
 // More than 260 bytes in code page 936 but fewer than 260 characters, so that the system's
 // file functions take the path while a 260-byte buffer does not. The double-byte character at
 // bytes 260-261 makes the ANSI conversion stop before it, at 259 bytes, without any error.
@@ -331,7 +346,9 @@ LeadBytes leadBytesOf(UINT codePage) {
 }
 
 // The pure code's rule for 936 must be the system's.
-TEST(CodePageTest, GbkLeadBytesAreTheSystems) { EXPECT_EQ(gbkLeadBytes(), leadBytesOf(936)); }
+TEST(CodePageTest, GbkLeadBytesAreTheSystems) {
+    EXPECT_EQ(deskclock::testing::gbkLeadBytes(), leadBytesOf(936));
+}
 
 TEST(CodePageTest, SystemLeadBytesAreThoseOfTheAnsiCodePage) {
     EXPECT_EQ(systemLeadBytes(), leadBytesOf(GetACP()));

@@ -12,6 +12,9 @@ namespace deskclock::testing {
 // Gives `current` on every reading, or the queued readings first when there are any.
 class FakeClock final : public ClockSource {
 public:
+    FakeClock() = default;
+    explicit FakeClock(const DateTime& at) : current(at) {}
+
     DateTime current;
     std::deque<DateTime> queued;
     int readings = 0;
@@ -25,7 +28,7 @@ public:
     }
 };
 
-class FakeLabel final : public TextLabel {
+class FakeLabel final : public TickLabel {
 public:
     FakeLabel() = default;
     explicit FakeLabel(std::string_view initialText) : shown(initialText) {}
@@ -45,7 +48,8 @@ struct FakeFace {
     FakeLabel time, weekday, date;
     FakeLabel lunar{kLunarLabelInitialText};  // as the layout creates it
     LunarCalendar calendar;
-    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar};
+    ClockTick tick{clock, ClockLabels{time, weekday, date, lunar}, calendar,
+                   /*lunarTextOnScreen=*/kLunarLabelInitialText};
 };
 
 }  // namespace deskclock::testing

@@ -228,6 +228,11 @@ INPUT mouseInput(DWORD flags, POINT at) {
 
 }  // namespace
 
+void moveMouse(POINT to) {
+    INPUT input = mouseInput(0, to);
+    SendInput(1, &input, sizeof input);
+}
+
 bool dragMouse(POINT from, POINT to) {
     std::atomic<bool> done = false;
     std::thread user([&done, from, to] {

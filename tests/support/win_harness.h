@@ -92,6 +92,9 @@ private:
 // typing would; the thread's key state follows as the messages are retrieved.
 void typeKey(WORD key, const std::vector<WORD>& modifiers = {});
 
+// Moves the mouse to `to` (screen coordinates) through the system input path, as a user would.
+void moveMouse(POINT to);
+
 // Moves the mouse to `from` (screen coordinates), presses the left button, moves in steps to
 // `to` and releases, from another thread, while this thread keeps dispatching: a drag runs
 // the system's modal move loop on this thread. True if all the input was sent in time.

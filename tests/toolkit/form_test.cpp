@@ -74,6 +74,23 @@ TEST_F(FormTest, MessageLoopEndsWithZeroWhenTheFormIsClosed) {
     EXPECT_FALSE(text.exists()) << "children go with the form";
 }
 
+// As the system's move loop does under Wine while the rule is dragged: the form is closed from
+// inside a loop of its own that takes the quit request. The form's loop still ends, with 0.
+TEST_F(FormTest, MessageLoopEndsWhenTheFormIsGoneThoughANestedLoopTookTheQuit) {
+    static HWND closing = nullptr;
+    closing = form.handle();
+    const TIMERPROC closeInANestedLoop = [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        SendMessageW(closing, WM_CLOSE, 0, 0);
+        MSG quit{};
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    };
+    ASSERT_NE(SetTimer(nullptr, 0, 10, closeInANestedLoop), 0u);
+    LoopDeadline deadline(2000);
+    EXPECT_EQ(form.runMessageLoop(), 0);
+    EXPECT_FALSE(form.exists());
+}
+
 TEST_F(FormTest, DestructionPostsTheQuitRequestWithZero) {
     DestroyWindow(form.handle());
     MSG quit{};

@@ -1,6 +1,7 @@
 // The periodic timer's rules, measured on the thread's real message queue. Wine's timers run
 // a few milliseconds late; every bound leaves room for that and still tells the rules apart.
 #include <climits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "tests/support/win_harness.h"
 #include "toolkit/form.h"
 #include "toolkit/periodic_timer.h"
+#include "toolkit/trace.h"
 
 namespace tk::testing {
 namespace {
@@ -77,11 +79,11 @@ TEST_F(PeriodicTimerTest, AnotherPeriodRestartsTheCount) {
     EXPECT_EQ(timer.period(), 450);
 }
 
-TEST_F(PeriodicTimerTest, APlacedEventComesWhenPlacedThenThePeriodGoesOn) {
+TEST_F(PeriodicTimerTest, AnEventArmedOnceComesThenThePeriodGoesOn) {
     timer.setPeriod(400);
     pumpFor(100);
     const DWORD placed = GetTickCount();
-    timer.placeNextEvent(120);  // the period alone would fire 300 ms from now
+    timer.armOnce(120);  // the period alone would fire 300 ms from now
     ASSERT_TRUE(pumpUntil([this] { return events.size() >= 3; }, 2000));
     EXPECT_EQ(timer.period(), 400);
     const long first = static_cast<long>(events[0] - placed);
@@ -95,11 +97,11 @@ TEST_F(PeriodicTimerTest, APlacedEventComesWhenPlacedThenThePeriodGoesOn) {
     }
 }
 
-TEST_F(PeriodicTimerTest, EachEventCanPlaceTheNext) {
+TEST_F(PeriodicTimerTest, EachEventCanArmTheNext) {
     Form placingForm;
     PeriodicTimer placing{[&] {
         events.push_back(GetTickCount());
-        placing.placeNextEvent(60);
+        placing.armOnce(60);
     }};
     ASSERT_TRUE(
         placingForm.create(Bounds{100, 260, 200, 100}, {},
@@ -108,18 +110,131 @@ TEST_F(PeriodicTimerTest, EachEventCanPlaceTheNext) {
                            },
                            {}));
     placing.setPeriod(1000);
-    placing.placeNextEvent(60);
+    placing.armOnce(60);
     // Five gaps of 60 ms, not of the 1000 ms period.
     ASSERT_TRUE(pumpUntil([this] { return events.size() >= 6; }, 2000));
     EXPECT_LT(static_cast<long>(events.back() - events.front()), 5 * 150);
     EXPECT_EQ(placing.period(), 1000);
 }
 
-TEST_F(PeriodicTimerTest, PlacingDoesNotStartAStoppedTimer) {
-    timer.placeNextEvent(30);
+TEST_F(PeriodicTimerTest, ArmingDoesNotStartAStoppedTimer) {
+    timer.armOnce(30);
     pumpFor(300);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(timer.running());
+}
+
+// Makes the program's next `count` calls of SetTimer fail, as the system may refuse one (no
+// quota left), by pointing the executable's import of it at a refusing stand-in; restores it
+// on leaving. The toolkit is linked into the test executable, so its calls go through it.
+class RefusedSetTimer {
+public:
+    explicit RefusedSetTimer(int count) {
+        remaining_ = count;
+        real_ = reinterpret_cast<SetTimerCall>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetTimer")));
+        slot_ = importSlot(reinterpret_cast<void*>(real_));
+        if (slot_) write(reinterpret_cast<void*>(&refuse));
+    }
+    RefusedSetTimer(const RefusedSetTimer&) = delete;
+    RefusedSetTimer& operator=(const RefusedSetTimer&) = delete;
+    ~RefusedSetTimer() {
+        if (slot_) write(reinterpret_cast<void*>(real_));
+    }
+    bool installed() const { return slot_ != nullptr; }
+
+private:
+    using SetTimerCall = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+
+    static UINT_PTR WINAPI refuse(HWND window, UINT_PTR id, UINT interval, TIMERPROC proc) {
+        if (remaining_ <= 0) return real_(window, id, interval, proc);
+        --remaining_;
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return 0;
+    }
+
+    // The executable's import address table entry that holds `function`.
+    static void** importSlot(void* function) {
+        auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& imports =
+            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        auto* module =
+            reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+        for (; module->Name != 0; ++module) {
+            auto* slot = reinterpret_cast<void**>(base + module->FirstThunk);
+            for (; *slot; ++slot) {
+                if (*slot == function) return slot;
+            }
+        }
+        return nullptr;
+    }
+
+    void write(void* value) {
+        DWORD protection = 0;
+        VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+        *slot_ = value;
+        VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+    }
+
+    static inline int remaining_ = 0;
+    static inline SetTimerCall real_ = nullptr;
+    void** slot_ = nullptr;
+};
+
+// A refused SetTimer leaves the system's timer as it was, and the timer must say so: what it
+// reports is what its events do, and each refusal is traced.
+TEST_F(PeriodicTimerTest, ARefusedSetTimerLeavesTheTimerAsItWas) {
+    std::vector<std::wstring> traces;
+    const ScopedTraceSink sink([&traces](std::wstring_view line) { traces.emplace_back(line); });
+    {
+        const RefusedSetTimer refused(1);
+        ASSERT_TRUE(refused.installed());
+        timer.setPeriod(60);
+    }
+    EXPECT_FALSE(timer.running()) << "a refused start says it runs";
+    EXPECT_EQ(timer.period(), 0);
+    pumpFor(250);
+    EXPECT_TRUE(events.empty());
+
+    timer.setPeriod(100);
+    {
+        const RefusedSetTimer refused(2);
+        timer.setPeriod(40);  // a change refused: the 100 ms timer goes on
+        timer.armOnce(600);   // an arm refused: the period still comes
+    }
+    EXPECT_TRUE(timer.running()) << "says it is stopped while the system's timer runs";
+    EXPECT_EQ(timer.period(), 100);
+    ASSERT_TRUE(pumpUntil([this] { return events.size() >= 4; }, 1500));
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        const long gap = static_cast<long>(events[i] - events[i - 1]);
+        EXPECT_GE(gap, 95) << i;
+        EXPECT_LT(gap, 200) << i;
+    }
+    EXPECT_EQ(traces.size(), 3u);
+    for (const std::wstring& line : traces) {
+        EXPECT_EQ(line.rfind(L"tk::PeriodicTimer: SetTimer failed", 0), 0u) << line;
+    }
+}
+
+// An event armed once, then the return to the period refused: the armed interval goes on, the
+// timer says it runs, and the period comes back after the next event.
+TEST_F(PeriodicTimerTest, ARefusedReturnToThePeriodIsAskedForAgain) {
+    timer.setPeriod(300);
+    timer.armOnce(30);
+    {
+        const RefusedSetTimer refused(1);
+        ASSERT_TRUE(pumpUntil([this] { return !events.empty(); }, 1000));
+    }
+    EXPECT_TRUE(timer.running()) << "says it is stopped while the armed interval runs";
+    EXPECT_EQ(timer.period(), 300);
+    ASSERT_TRUE(pumpUntil([this] { return events.size() >= 4; }, 2000));
+    // The armed interval once more, then the period.
+    EXPECT_LT(static_cast<long>(events[1] - events[0]), 150);
+    for (std::size_t i = 2; i < events.size(); ++i) {
+        EXPECT_GE(static_cast<long>(events[i] - events[i - 1]), 295) << i;
+    }
 }
 
 class TimerStops : public PeriodicTimerTest, public ::testing::WithParamInterface<int> {};

@@ -1,25 +1,17 @@
-// The box's state (which dates it takes, what it keeps) and one walk over every date of the
-// range checking the calendar's structure.
+// Which dates the lunar range holds, and one walk over every date of it checking the
+// calendar's structure.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "clockface/lunar/lunar_calendar.h"
 #include "gregorian_days.h"
+#include "tests/support/gbk_text.h"
 
 namespace deskclock {
 namespace {
 
 constexpr const char* kLabelFormat = "%Y\xC4\xEA(%S)%M%D";  // %Y年(%S)%M%D
-constexpr const char* kFirstDayText =
-    "\xBC\xBA\xBA\xA5\xC4\xEA(\xD6\xED)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB";  // 己亥年(猪)正月初一
-constexpr const char* kLastDayText =
-    "\xB8\xFD\xC9\xEA\xC4\xEA(\xBA\xEF)\xC0\xB0\xD4\xC2\xB3\xF5\xD2\xBB";  // 庚申年(猴)腊月初一
-
-DateTime at(int year, int month, int day, int hour = 12) {
-    return DateTime{year, month, day, hour, 0, 0, 1};
-}
-
 TEST(LunarRange, TakesExactlyTheValidDatesOfTheRange) {
     struct Case {
         GregorianDate date;
@@ -36,81 +28,6 @@ TEST(LunarRange, TakesExactlyTheValidDatesOfTheRange) {
         EXPECT_EQ(isInLunarRange(c.date), c.inRange)
             << c.date.year << "-" << c.date.month << "-" << c.date.day;
     }
-}
-
-// Outside the tables the box has no date and an empty text, at once: it never keeps the
-// text of an earlier date, and it takes a date in the range again afterwards.
-TEST(LunarCalendarBox, DatesOutsideTheRangeLeaveNoDateAndAnEmptyText) {
-    struct Step {
-        DateTime dateTime;
-        const char* text;  // nullptr: no date, empty text
-    };
-    const Step steps[] = {
-        {at(1900, 1, 31, 0), kFirstDayText},
-        {at(1900, 1, 30, 23), nullptr},
-        {at(1900, 1, 31, 12), kFirstDayText},
-        {at(2100, 12, 31, 23), kLastDayText},
-        {at(2101, 1, 1, 0), nullptr},
-        {at(2100, 12, 31, 0), kLastDayText},
-        {DateTime{}, nullptr},  // the layout's zero date
-    };
-    LunarCalendar calendar;
-    calendar.setFormatText(kLabelFormat);
-    for (const auto& step : steps) {
-        const DateTime& t = step.dateTime;
-        SCOPED_TRACE(::testing::Message()
-                     << t.year << "-" << t.month << "-" << t.day << " " << t.hour);
-        calendar.setDateTime(t);
-        if (step.text) {
-            EXPECT_EQ(calendar.lunarText(), step.text);
-            EXPECT_EQ(calendar.currentDate(), (GregorianDate{t.year, t.month, t.day}));
-        } else {
-            EXPECT_TRUE(calendar.lunarText().empty());
-            EXPECT_FALSE(calendar.currentDate().has_value());
-        }
-    }
-    calendar.setFormatText("%y");  // a new format does not bring a date back
-    EXPECT_TRUE(calendar.lunarText().empty());
-}
-
-TEST(LunarCalendarBox, CreationTakesTheClockDateInTheDefaultFormat) {
-    const LunarCalendar calendar(at(2017, 2, 17, 19));
-    EXPECT_EQ(calendar.currentDate(), (GregorianDate{2017, 2, 17}));
-    EXPECT_TRUE(calendar.formatText().empty());
-    EXPECT_EQ(
-        calendar.lunarText(),
-        "\xB6\xA1\xD3\xCF\xC4\xEA(\xBC\xA6)\xD5\xFD\xD4\xC2\xD8\xA5\xD2\xBB 2017-2-17");  // 丁酉年(鸡)正月廿一
-                                                                                          // 2017-2-17
-}
-
-TEST(LunarCalendarBox, WithoutADateTheTextStaysEmptyUntilOneIsTaken) {
-    LunarCalendar outOfRange(at(2101, 1, 1));
-    EXPECT_FALSE(outOfRange.currentDate().has_value());
-    EXPECT_TRUE(outOfRange.lunarText().empty());
-    outOfRange.setFormatText(kLabelFormat);
-    EXPECT_TRUE(outOfRange.lunarText().empty());
-    outOfRange.setDateTime(at(2024, 2, 10));
-    EXPECT_EQ(
-        outOfRange.lunarText(),
-        "\xBC\xD7\xB3\xBD\xC4\xEA(\xC1\xFA)\xD5\xFD\xD4\xC2\xB3\xF5\xD2\xBB");  // 甲辰年(龙)正月初一
-}
-
-TEST(LunarCalendarBox, FormatIsCopiedAndTheTextRebuiltAtEachSet) {
-    LunarCalendar calendar(at(2024, 2, 10));
-    std::string format = "%y/%m/%d";
-    calendar.setFormatText(format);
-    format = "changed";  // the box holds its own copy
-    EXPECT_EQ(calendar.formatText(), "%y/%m/%d");
-    EXPECT_EQ(calendar.lunarText(), "2024/2/10");
-    EXPECT_EQ(calendar.lunarText(), calendar.lunarText());
-
-    calendar.setDateTime(at(2024, 2, 10, 23));  // the same date again
-    EXPECT_EQ(calendar.lunarText(), "2024/2/10");
-    calendar.setDateTime(at(2024, 2, 11, 0));
-    EXPECT_EQ(calendar.lunarText(), "2024/2/11");
-    calendar.setFormatText("");
-    EXPECT_EQ(calendar.lunarText(), formatLunarText({2024, 2, 11}, ""));
-    EXPECT_NE(calendar.lunarText(), "2024/2/11");
 }
 
 // Every date of the range, in order: the calendar's structure must hold throughout.
@@ -174,7 +91,7 @@ TEST(LunarRange, EveryDateKeepsTheCalendarsStructure) {
         previousYear = year;
 
         const Text text = formatLunarText(d, kLabelFormat);
-        ASSERT_TRUE(isWellFormedGbk(text));
+        ASSERT_TRUE(deskclock::testing::isWellFormedGbk(text));
         ASSERT_GE(text.size(), 14u);  // 干支年(肖)月日: at least seven characters
         previous = l;
     }

@@ -1,16 +1,22 @@
 // The clock window as the toolkit builds it: style, owner, place, components, the created
-// handler's moment, and the rule.
+// handler's moment, the rule, and the almanac tip.
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include "clockface/clock_tick.h"
 #include "clockface/clock_window_win.h"
 #include "clockface/face_texts.h"
-#include "tests/support/clock_window_access.h"
+#include "clockface/lunar/almanac.h"
+#include "tests/support/fake_face.h"
 #include "tests/support/win_harness.h"
 
 namespace deskclock {
@@ -20,12 +26,6 @@ using tk::testing::Pixels;
 using tk::testing::pumpFor;
 using tk::testing::pumpUntil;
 using tk::testing::rectInParent;
-
-class FixedClock final : public ClockSource {
-public:
-    DateTime current{2024, 3, 9, 9, 5, 7, 7};  // Saturday
-    DateTime now() override { return current; }
-};
 
 struct FaceTexts {
     Text time, weekday, date, lunar;
@@ -44,19 +44,19 @@ protected:
         ++createdCalls;
         visibleDuringCreated = IsWindowVisible(window.handle()) != FALSE;
         exStyleAtCreation = GetWindowLongW(window.handle(), GWL_EXSTYLE);
-        periodAtCreation = parts.tickTimer().period();
+        periodAtCreation = parts.tickTimer.period();
         textsAtCreation = texts();
         window.tick();
     }
 
     FaceTexts texts() const {
-        return {parts.timeLabel().text(), parts.weekdayLabel().text(), parts.dateLabel().text(),
-                parts.lunarLabel().text()};
+        return {parts.timeLabel.text(), parts.weekdayLabel.text(), parts.dateLabel.text(),
+                parts.lunarLabel.text()};
     }
 
-    FixedClock clock;
+    testing::FakeClock clock{DateTime{2024, 3, 9, 9, 5, 7, 7}};  // a Saturday
     ClockWindow window{clock};
-    ClockWindowAccess parts{window};
+    ClockWindow::Components parts = window.components();
     int createdCalls = 0;
     bool visibleDuringCreated = true;
     LONG exStyleAtCreation = -1;
@@ -90,7 +90,7 @@ TEST_F(ClockWindowTest, IsAFramelessPopupThatCarriesSystemMenuAndMinimiseFlags) 
 TEST_F(ClockWindowTest, IsOwnedByAHiddenToolWindow) {
     const HWND owner = GetWindow(window.handle(), GW_OWNER);
     ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner, parts.form().hiddenOwner());
+    EXPECT_EQ(owner, parts.form.hiddenOwner());
     EXPECT_FALSE(IsWindowVisible(owner));
     EXPECT_NE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
     EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
@@ -112,7 +112,7 @@ TEST_F(ClockWindowTest, TheCreatedHandlerFindsTheLayoutsTexts) {
     EXPECT_EQ(textsAtCreation->weekday, kWeekdayLabelInitialText);
     EXPECT_EQ(textsAtCreation->date, kDateLabelInitialText);
     EXPECT_EQ(textsAtCreation->lunar, kLunarLabelInitialText);
-    EXPECT_EQ(parts.spareLabel().text(), kSpareLabelInitialText);
+    EXPECT_EQ(parts.spareLabel.text(), kSpareLabelInitialText);
 }
 
 TEST_F(ClockWindowTest, OpensCentredOnTheCurrentScreen) {
@@ -134,14 +134,14 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
         bool transparent;
     };
     const Component components[] = {
-        {"timeLabel", parts.timeLabel().handle(), {8, 3, 148, 43}, true, true},
-        {"weekdayLabel", parts.weekdayLabel().handle(), {178, 3, 274, 44}, true, true},
-        {"separatorLine", parts.separatorLine().handle(), {8, 46, 273, 47}, true, false},
-        {"dateLabel", parts.dateLabel().handle(), {8, 52, 121, 84}, true, true},
-        {"lunarLabel", parts.lunarLabel().handle(), {121, 53, 275, 77}, true, true},
-        {"tickTimer", parts.tickTimer().handle(), {0, 0, 26, 26}, false, false},
-        {"lunarCalendar", parts.lunarCalendar().handle(), {56, 104, 296, 128}, true, false},
-        {"spareLabel", parts.spareLabel().handle(), {360, 104, 776, 152}, true, true},
+        {"timeLabel", parts.timeLabel.handle(), {8, 3, 148, 43}, true, true},
+        {"weekdayLabel", parts.weekdayLabel.handle(), {178, 3, 274, 44}, true, true},
+        {"separatorLine", parts.separatorLine.handle(), {8, 46, 273, 47}, true, false},
+        {"dateLabel", parts.dateLabel.handle(), {8, 52, 121, 84}, true, true},
+        {"lunarLabel", parts.lunarLabel.handle(), {121, 53, 275, 77}, true, true},
+        {"tickTimer", parts.tickTimer.handle(), {0, 0, 26, 26}, false, false},
+        {"lunarCalendar", parts.lunarCalendar.handle(), {56, 104, 296, 128}, true, false},
+        {"spareLabel", parts.spareLabel.handle(), {360, 104, 776, 152}, true, true},
     };
     const auto arrow = reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW));
     EXPECT_EQ(GetClassLongPtrW(window.handle(), GCLP_HCURSOR), arrow) << "ClockWindow";
@@ -162,9 +162,9 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
 // Laid out for 144 dpi every length is 1.5 times its 96-dpi length, halves rounded up; laid
 // out for 96 again, the window is exactly what it was.
 TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
-    const HWND labels[] = {parts.timeLabel().handle(), parts.weekdayLabel().handle(),
-                           parts.separatorLine().handle(), parts.dateLabel().handle(),
-                           parts.lunarLabel().handle()};
+    const HWND labels[] = {parts.timeLabel.handle(), parts.weekdayLabel.handle(),
+                           parts.separatorLine.handle(), parts.dateLabel.handle(),
+                           parts.lunarLabel.handle()};
     const RECT at144[] = {{12, 5, 222, 65},
                           {267, 5, 411, 66},
                           {12, 69, 410, 71},
@@ -192,10 +192,10 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
         EXPECT_TRUE(EqualRect(&place, &at144[i])) << i << ": " << place.left << "," << place.top
                                                   << "," << place.right << "," << place.bottom;
     }
-    EXPECT_EQ(parts.timeLabel().fontHeight(), 48);
-    EXPECT_EQ(parts.weekdayLabel().fontHeight(), 44);  // 43.5
-    EXPECT_EQ(parts.dateLabel().fontHeight(), 29);     // 28.5
-    EXPECT_EQ(parts.lunarLabel().fontHeight(), 24);
+    EXPECT_EQ(parts.timeLabel.fontHeight(), 48);
+    EXPECT_EQ(parts.weekdayLabel.fontHeight(), 44);  // 43.5
+    EXPECT_EQ(parts.dateLabel.fontHeight(), 29);     // 28.5
+    EXPECT_EQ(parts.lunarLabel.fontHeight(), 24);
     const Pixels big = Pixels::capture(window.handle());
     const auto timeInk144 = big.inkBounds(RECT{12, 5, 222, 65}, GetSysColor(COLOR_BTNFACE));
     ASSERT_TRUE(timeInk144);
@@ -219,13 +219,14 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
 
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
     clock.current.second = 8;
-    window.startTick(50);
-    EXPECT_TRUE(pumpUntil([this] { return parts.timeLabel().text() == "9:05:08"; }, 1000));
+    window.startTick(50, [this] { window.tick(); });
+    EXPECT_TRUE(pumpUntil([this] { return parts.timeLabel.text() == "9:05:08"; }, 1000));
 }
 
-// The colours are the created handler's last step; the rule is white whatever the settings.
+// The rule is drawn in its colour on its own row and nowhere else, whatever the text colours.
 TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
-    window.applyColours(FaceColours{0, 0, 0, 0});
+    window.setTextColours(FaceColours{0, 0, 0, 0});
+    window.setRuleColour(0xFFFFFF);
     pumpFor(100);
     const auto ruleOf = [this](COLORREF colour) {
         const Pixels pixels = Pixels::capture(window.handle());
@@ -240,8 +241,37 @@ TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
         return std::pair{inRule, elsewhere};
     };
     EXPECT_EQ(ruleOf(RGB(255, 255, 255)), (std::pair{265, 0}));
-    parts.separatorLine().setBackgroundColor(0x0000FF);
+    parts.separatorLine.setBackgroundColor(0x0000FF);
     EXPECT_EQ(ruleOf(RGB(255, 0, 0)), (std::pair{265, 0}));
+}
+
+// The tip covers the four texts and the rule, belongs to the window, and tells the almanac of
+// the clock's date when the pointer rests on the time.
+TEST_F(ClockWindowTest, AlmanacTipCoversTheTextsAndTheRuleAndTellsTheClocksDay) {
+    const HWND control = parts.almanacTip.control();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetWindow(control, GW_OWNER), window.handle());
+    std::set<HWND> tools;
+    const auto count = static_cast<int>(SendMessageW(control, TTM_GETTOOLCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TOOLINFOW info{};
+        info.cbSize = TTTOOLINFOW_V2_SIZE;
+        if (SendMessageW(control, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&info))) {
+            tools.insert(reinterpret_cast<HWND>(info.uId));
+        }
+    }
+    EXPECT_EQ(tools, (std::set<HWND>{parts.timeLabel.handle(), parts.weekdayLabel.handle(),
+                                     parts.separatorLine.handle(), parts.dateLabel.handle(),
+                                     parts.lunarLabel.handle()}));
+
+    RECT time{};
+    GetWindowRect(parts.timeLabel.handle(), &time);
+    tk::testing::moveMouse(POINT{(time.left + time.right) / 2, (time.top + time.bottom) / 2});
+    ASSERT_TRUE(pumpUntil([control] { return IsWindowVisible(control) != FALSE; }, 4000));
+    wchar_t text[512] = {};
+    GetWindowTextW(control, text, 512);
+    EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 9})));
+    tk::testing::moveMouse(POINT{0, 0});
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// An exception nobody catches ends the clock with one readable line on the debug output.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/debug_output_viewer_win.h"
+
+namespace deskclock::testing {
+namespace {
+
+std::wstring besideThisTest(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+}
+
+TEST(Terminate, AnUncaughtExceptionLeavesOneLineAndAborts) {
+    DebugOutputViewer viewer;
+    ASSERT_TRUE(viewer.ready());
+    std::wstring command = L"\"" + besideThisTest(L"terminate_probe.exe") + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const auto seen = viewer.capture([&] {
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process));
+    });
+    ASSERT_NE(process.hProcess, nullptr);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    ASSERT_TRUE(seen) << "no debug output";
+    EXPECT_EQ(*seen, "deskclock: an exception was not caught; the clock stops\n");
+    EXPECT_EQ(exitCode, 3u) << "abort's exit code";
+}
+
+}  // namespace
+}  // namespace deskclock::testing
