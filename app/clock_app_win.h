@@ -44,7 +44,8 @@ private:
     void onTimeChanged();
     void onSettingChange(WPARAM what);
     void onPowerBroadcast(WPARAM event);
-    // One tick, then the next timer event placed just after the start of the next second.
+    // One tick, then the next timer event placed just after the start of the next second;
+    // then whether the clock still lies on the desktop.
     void tickOnTheSecond();
     // Arms the timer's next event just after the second that follows the one `shown`.
     void placeNextTick(const DateTime& shown);

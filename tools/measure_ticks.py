@@ -38,7 +38,7 @@ import time
 
 from tests.e2e.checks import shown_seconds
 from tests.e2e.clock import ClockUnderTest, tool
-from tests.e2e.session import FAKETIME_LIBRARY, Session, check
+from tests.e2e.session import FAKETIME_LIBRARY, Failure, Session, check
 
 
 @contextlib.contextmanager
@@ -215,8 +215,12 @@ def main():
     args.build = os.path.abspath(args.build)
     if args.what == "cpu" and args.seconds == 30:
         args.seconds = 60
-    {"flips": measure_flips, "jump": measure_jump, "cpu": measure_cpu,
-     "follow": measure_follow}[args.what](args)
+    try:
+        {"flips": measure_flips, "jump": measure_jump, "cpu": measure_cpu,
+         "follow": measure_follow}[args.what](args)
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        return 1
     return 0
 
 

@@ -11,6 +11,8 @@ from what the window system reports (clock_probe.exe) and from the exit code.
   checks.py     checks that more than one subject uses
   <subject>.py  the cases, one file per subject (SUBJECTS below)
   run_clock.py  tools/run-clock.sh's run of the clock (interactive, or one screenshot)
+  null_display.py  Wine's null display driver in a prefix of its own, for the tests of the
+                window order (`python3 -m tests.e2e.null_display -- CMD`)
 
 Run from the source folder:  python3 -m tests.e2e --build build/mingw e2e.first_second
 """

@@ -12,11 +12,14 @@ from .screen import (BACKGROUND_POINTS, BLACK, DESKTOP, LABELS, SEE_THROUGH, TIM
 from .session import Session, check, run, wait_until
 
 
+def shell_windows():
+    return run(["xdotool", "search", "--name", "Program Manager"]).stdout.split()
+
+
 def start_shell(clock, *layout):
     """Starts the stand-in shell and waits for its window."""
     shell = clock.start_tool("fake_shell", *layout)
-    wait_until(lambda: run(["xdotool", "search", "--name", "Program Manager"]).stdout, 15,
-               "the stand-in shell showed no window")
+    wait_until(shell_windows, 15, "the stand-in shell showed no window")
     return shell
 
 
@@ -41,6 +44,10 @@ def attached_to_shell(build):
                 p.kill()
                 p.wait()
             s.processes.clear()
+            # Before the next layout, the windows of these are gone from the display, so that
+            # the next waits see the next shell's and clock's windows, not these.
+            wait_until(lambda: not clock.windows() and not shell_windows(), 10,
+                       "the windows stayed after their programs ended")
 
 
 @case()

@@ -7,15 +7,16 @@
 namespace deskclock::testing {
 
 namespace {
-// Posted to the shell's thread: run the step in lParam (a Step*). wParam 1: start afresh.
+// Posted to the shell's thread: run the step in lParam (a new std::shared_ptr<Step>).
 constexpr UINT kRunStep = WM_APP + 1;
 constexpr DWORD kStepTimeoutMs = 10000;
+}  // namespace
 
-struct Step {
-    const std::function<void(StandInShell&)>* action;
+// Shared by both threads, so that a step that outlives a caller who gave up stays valid.
+struct ShellThread::Step {
+    std::function<void(std::unique_ptr<StandInShell>&)> action;
     std::atomic<bool> done{false};
 };
-}  // namespace
 
 ShellThread::ShellThread() : thread_([this] { loop(); }) {
     // The thread's queue exists once it has published its id.
@@ -30,17 +31,24 @@ ShellThread::~ShellThread() {
 }
 
 void ShellThread::run(const std::function<void(StandInShell&)>& step) {
-    Step posted{&step};
-    PostThreadMessageW(threadId_.load(), kRunStep, 0, reinterpret_cast<LPARAM>(&posted));
-    if (!tk::testing::pumpUntil([&posted] { return posted.done.load(); }, kStepTimeoutMs)) {
-        ADD_FAILURE() << "the stand-in shell's thread did not answer";
-    }
+    post([step](std::unique_ptr<StandInShell>& shell) { step(*shell); });
 }
 
 void ShellThread::restart() {
-    Step posted{nullptr};
-    PostThreadMessageW(threadId_.load(), kRunStep, 1, reinterpret_cast<LPARAM>(&posted));
-    tk::testing::pumpUntil([&posted] { return posted.done.load(); }, kStepTimeoutMs);
+    post([](std::unique_ptr<StandInShell>& shell) {
+        shell.reset();
+        shell = std::make_unique<StandInShell>();
+    });
+}
+
+void ShellThread::post(std::function<void(std::unique_ptr<StandInShell>&)> action) {
+    auto step = std::make_shared<Step>();
+    step->action = std::move(action);
+    PostThreadMessageW(threadId_.load(), kRunStep, 0,
+                       reinterpret_cast<LPARAM>(new std::shared_ptr<Step>(step)));
+    if (!tk::testing::pumpUntil([&step] { return step->done.load(); }, kStepTimeoutMs)) {
+        ADD_FAILURE() << "the stand-in shell's thread did not answer";
+    }
 }
 
 void ShellThread::loop() {
@@ -50,14 +58,10 @@ void ShellThread::loop() {
     threadId_ = GetCurrentThreadId();
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.hwnd == nullptr && message.message == kRunStep) {
-            auto* step = reinterpret_cast<Step*>(message.lParam);
-            if (message.wParam == 1) {
-                shell.reset();
-                shell = std::make_unique<StandInShell>();
-            } else {
-                (*step->action)(*shell);
-            }
-            step->done = true;
+            const std::unique_ptr<std::shared_ptr<Step>> step(
+                reinterpret_cast<std::shared_ptr<Step>*>(message.lParam));
+            (*step)->action(shell);
+            (*step)->done = true;
             continue;
         }
         DispatchMessageW(&message);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "tests/support/stand_in_shell_win.h"
@@ -30,6 +31,9 @@ public:
     void restart();
 
 private:
+    struct Step;
+    // Runs `action` on the shell's thread, where the shell lives, and waits for it.
+    void post(std::function<void(std::unique_ptr<StandInShell>&)> action);
     void loop();
 
     std::atomic<DWORD> threadId_{0};

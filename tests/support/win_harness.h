@@ -21,8 +21,8 @@ void pumpFor(DWORD milliseconds);
 // Removes a quit request left by a window destroyed in an earlier test.
 void dropPendingQuit();
 
-// Registers, once, a window class with only the default handling: stand-ins for other
-// programs' windows (such as the desktop shell's) that tests look for by class name.
+// Registers, once, a window class with only the default handling: other programs' windows
+// and plain windows of a test (the desktop shell's are stand_in_shell_win.h's).
 void registerPlainClass(const wchar_t* className);
 
 // Repaints `window` and its children at once and lets the results settle.
