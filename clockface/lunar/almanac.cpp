@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -148,9 +147,9 @@ void TextBuffer::append(std::string_view piece) {
 }
 
 void appendDecimal(TextBuffer& out, int value) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    char digits[10];
+    out.append(
+        std::string_view(digits, static_cast<std::size_t>(writeDecimal(digits, value) - digits)));
 }
 
 // The n-th two-byte character of a list.
