@@ -13,7 +13,6 @@ the day of the lunar tables' kSpringStartDay, which the generator checks.
 
 Only the standard library is used, and the output depends on nothing but this code.
 """
-import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches; the script's own folder
@@ -158,22 +157,8 @@ def generate():
 
 
 def main(argv):
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    path = os.path.join(root, HEADER)
-    text, notes = generate()
-    if "--events" in argv:
-        print("\n".join(notes))
-    if "--check" in argv:
-        with open(path, encoding="utf-8") as f:
-            if f.read() != text:
-                print("%s is not the output of tools/lunar/generate_solar_terms.py" % HEADER)
-                return 1
-        print("%s matches tools/lunar/generate_solar_terms.py" % HEADER)
-        return 0
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    print("wrote %s" % HEADER)
-    return 0
+    return generate_tables.write_or_check(argv, HEADER, "tools/lunar/generate_solar_terms.py",
+                                          generate)
 
 
 if __name__ == "__main__":

@@ -265,23 +265,30 @@ def generate():
     return render(words, spring, notes, exception_notes), notes
 
 
-def main(argv):
+def write_or_check(argv, header, tool, generate):
+    """A generator's command line: writes `header` (a path from the project root) with what
+    `generate()` gives (text, notes); with --check, says whether the file is that text (the
+    output of `tool`) instead; with --events, prints the notes too."""
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    path = os.path.join(root, HEADER)
+    path = os.path.join(root, header)
     text, notes = generate()
     if "--events" in argv:
         print("\n".join(notes))
     if "--check" in argv:
         with open(path, encoding="utf-8") as f:
             if f.read() != text:
-                print("%s is not the output of tools/lunar/generate_tables.py" % HEADER)
+                print("%s is not the output of %s" % (header, tool))
                 return 1
-        print("%s matches tools/lunar/generate_tables.py" % HEADER)
+        print("%s matches %s" % (header, tool))
         return 0
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
-    print("wrote %s" % HEADER)
+    print("wrote %s" % header)
     return 0
+
+
+def main(argv):
+    return write_or_check(argv, HEADER, "tools/lunar/generate_tables.py", generate)
 
 
 if __name__ == "__main__":
