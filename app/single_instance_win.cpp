@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/handles.h"
 #include "toolkit/trace.h"
 
 namespace deskclock {
@@ -20,24 +21,6 @@ constexpr wchar_t kFolderProperty[] = L"deskclock.folder";
 // and the user would see two clocks, so it is ended. Short enough that the old clock stays
 // only a moment over the new one, which is already on the screen by then.
 constexpr DWORD kAnswerMs = 1000;
-
-// A kernel handle (a process), closed once.
-class KernelHandle {
-public:
-    explicit KernelHandle(HANDLE handle) : handle_(handle) {}
-    KernelHandle(KernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    KernelHandle& operator=(KernelHandle&&) = delete;
-    KernelHandle(const KernelHandle&) = delete;
-    KernelHandle& operator=(const KernelHandle&) = delete;
-    ~KernelHandle() {
-        if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 std::uint64_t fnv1a(const void* data, std::size_t size) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -88,7 +71,7 @@ std::wstring imageFolder(HANDLE process) {
 struct RunningClock {
     HWND window;
     DWORD processId;
-    KernelHandle process;
+    tk::KernelHandle process;
     std::uint64_t created;
 };
 
@@ -109,7 +92,7 @@ std::vector<RunningClock> runningClocks(std::uint64_t key) {
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
         if (processId == 0 || processId == GetCurrentProcessId()) continue;
-        KernelHandle process(OpenProcess(
+        tk::KernelHandle process(OpenProcess(
             SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
         if (!process.valid()) {
             tk::traceFailure(L"deskclock: cannot open the process of a clock of this folder");
@@ -135,7 +118,7 @@ std::uint64_t folderKey(std::wstring_view folder) {
     if (!path.empty() && path.back() == L':') path += L'\\';
     // No access asked for: the handle only names the folder. FILE_FLAG_BACKUP_SEMANTICS is
     // what opens a folder at all; links and mapped drives are followed to the folder itself.
-    const KernelHandle handle(
+    const tk::KernelHandle handle(
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};

@@ -3,6 +3,7 @@
 // its owner automatically, and "a new Text" is simply a returned value.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,6 +22,12 @@ Text concatTexts(std::initializer_list<std::string_view> parts);
 // Code page 936's lead-byte rule, as the system's IsDBCSLeadByteEx(936, b) applies it:
 // 0x81..0xFE start a double-byte character, every other byte stands alone.
 constexpr bool isGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The n-th character of a list of Chinese characters, each two bytes in code page 936 (the
+// stems, branches, animals and numerals of the generated text lists).
+constexpr std::string_view nthCharacter(std::string_view list, int n) {
+    return list.substr(static_cast<std::size_t>(n) * 2, 2);
+}
 
 // Writes the decimal digits of `value`, at least `width` of them (zero-padded), at `out` and
 // returns the end. Negative values write as 0. The clock's numbers are small: the caller's

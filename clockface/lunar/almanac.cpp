@@ -152,11 +152,6 @@ void appendDecimal(TextBuffer& out, int value) {
         std::string_view(digits, static_cast<std::size_t>(writeDecimal(digits, value) - digits)));
 }
 
-// The n-th two-byte character of a list.
-std::string_view nthCharacter(std::string_view list, int n) {
-    return list.substr(static_cast<std::size_t>(n) * 2, 2);
-}
-
 void appendStemBranch(TextBuffer& out, StemBranch sb) {
     out.append(nthCharacter(kHeavenlyStems, sb.stem));
     out.append(nthCharacter(kEarthlyBranches, sb.branch));

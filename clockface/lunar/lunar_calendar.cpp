@@ -61,11 +61,6 @@ int clampedDayIndex(const GregorianDate& date) {
     return n < 0 ? 0 : (n > kLastDayIndex ? kLastDayIndex : n);
 }
 
-// The n-th character (two bytes in code page 936) of a list of characters.
-constexpr std::string_view nthCharacter(std::string_view list, int n) {
-    return list.substr(static_cast<std::size_t>(n) * 2, 2);
-}
-
 void appendMonthName(Text& out, int month, bool isLeapMonth) {
     if (month < 1 || month > 12) return;
     if (isLeapMonth) out.append(kLeapPrefix);
