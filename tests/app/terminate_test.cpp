@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/debug_output_viewer_win.h"
+#include "tests/support/win_harness.h"
 
 namespace deskclock::testing {
 namespace {
@@ -25,8 +26,10 @@ TEST(Terminate, AnUncaughtExceptionLeavesOneLineAndAborts) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     const auto seen = viewer.capture([&] {
-        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &process));
+        ASSERT_TRUE(tk::testing::createProcessRetryingStartUp([&] {
+            return CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process);
+        }));
     });
     ASSERT_NE(process.hProcess, nullptr);
     ASSERT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tests/support/win_harness.h"
+
 namespace deskclock {
 namespace {
 
@@ -190,8 +192,10 @@ protected:
         std::wstring commandLine = L"\"" + target + L"\"";
         PROCESS_INFORMATION process{};
         // Started from the test's own working folder: the probe must look beside itself.
-        const BOOL started = CreateProcessW(target.c_str(), commandLine.data(), nullptr, nullptr,
-                                            TRUE, 0, nullptr, nullptr, &startup, &process);
+        const BOOL started = tk::testing::createProcessRetryingStartUp([&] {
+            return CreateProcessW(target.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                  nullptr, nullptr, &startup, &process);
+        });
         const DWORD startError = GetLastError();
         CloseHandle(writeEnd);
         std::string output;

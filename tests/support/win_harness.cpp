@@ -1,6 +1,7 @@
 #include "tests/support/win_harness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <thread>
 
@@ -263,6 +264,20 @@ std::vector<MSG> takePostedMessages() {
         posted.push_back(message);
     }
     return posted;
+}
+
+BOOL createProcessRetryingStartUp(const std::function<BOOL()>& create) {
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (create()) return TRUE;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == kTries) {
+            SetLastError(error);
+            return FALSE;
+        }
+        std::fprintf(stderr, "CreateProcessW: the new process ended in its start-up (%lu); "
+                             "starting it again\n", error);
+    }
 }
 
 }  // namespace tk::testing
