@@ -1,8 +1,8 @@
 #include "tests/support/win_harness.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace tk::testing {
@@ -275,8 +275,10 @@ BOOL createProcessRetryingStartUp(const std::function<BOOL()>& create) {
             SetLastError(error);
             return FALSE;
         }
-        std::fprintf(stderr, "CreateProcessW: the new process ended in its start-up (%lu); "
-                             "starting it again\n", error);
+        std::fprintf(stderr,
+                     "CreateProcessW: the new process ended in its start-up (%lu); "
+                     "starting it again\n",
+                     error);
     }
 }
 
