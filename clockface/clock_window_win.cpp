@@ -121,6 +121,7 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
 
 void ClockWindow::attachAlmanacTip(HWND parent) {
     if (!almanacTip.create(parent)) return;  // traced by the toolkit
+    almanacTip.setDpi(dpi_);
     for (const tk::Window* tool : std::initializer_list<const tk::Window*>{
              &timeLabel, &weekdayLabel, &separatorLine, &dateLabel, &lunarLabel}) {
         almanacTip.addTool(tool->handle());
@@ -139,6 +140,7 @@ void ClockWindow::layOut(int dpi, Point topLeft) {
         {&lunarCalendar, kLunarBoxPlace},  {&spareLabel, kSpareLabelPlace}};
     for (const auto& [component, place] : places) component->setBounds(scaledBounds(place, dpi_));
     scaleFonts();
+    almanacTip.setDpi(dpi_);
     RedrawWindow(form.handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "toolkit/dpi.h"
 #include "toolkit/label.h"
 #include "toolkit/trace.h"
 
@@ -73,28 +74,44 @@ LRESULT ToolTip::onNotify(NMHDR& header) {
     return 0;
 }
 
-// The control sizes the tip after this notice, with the font it then has.
+// The control sizes the tip after this notice, with the font it then has: the system's tooltip
+// font, made for the system's dpi, scaled to the owner's monitor and in a face with the text's
+// glyphs. Where that is the control's own font (one dpi, glyphs there), the control keeps it.
 void ToolTip::fitFontTo(const std::wstring& text) {
-    const auto current = reinterpret_cast<HFONT>(SendMessageW(control_.get(), WM_GETFONT, 0, 0));
-    if (current == checkedFont_ || text.empty()) return;
-    checkedFont_ = current;
-    LOGFONTW base{};
-    if (!current || !GetObjectW(current, sizeof base, &base)) {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        base = metrics.lfStatusFont;  // the font tooltips draw with
-    }
-    const LOGFONTW fitting = fontForText(base, text);
-    if (lstrcmpW(fitting.lfFaceName, base.lfFaceName) == 0 && fitting.lfCharSet == base.lfCharSet) {
+    if (text.empty()) return;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        traceFailure(L"tk::ToolTip: the system's tooltip font cannot be read");
         return;
     }
-    trace(std::wstring(L"tk::ToolTip: ") + base.lfFaceName +
-          L" lacks glyphs of the text; drawing with " +
-          (fitting.lfFaceName[0] ? fitting.lfFaceName : L"the system's Chinese face"));
-    font_.reset(CreateFontIndirectW(&fitting));
-    checkedFont_ = font_.get();
-    SendMessageW(control_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    LOGFONTW wanted = metrics.lfStatusFont;  // the font tooltips draw with
+    const int systemDpi = tk::systemDpi();
+    if (dpi_ > 0 && dpi_ != systemDpi) wanted.lfHeight = MulDiv(wanted.lfHeight, dpi_, systemDpi);
+    wanted = fontForText(wanted, text);
+
+    LOGFONTW current{};
+    const auto currentFont =
+        reinterpret_cast<HFONT>(SendMessageW(control_.get(), WM_GETFONT, 0, 0));
+    if (currentFont && GetObjectW(currentFont, sizeof current, &current) &&
+        current.lfHeight == wanted.lfHeight && current.lfCharSet == wanted.lfCharSet &&
+        lstrcmpW(current.lfFaceName, wanted.lfFaceName) == 0) {
+        return;
+    }
+    if (lstrcmpW(wanted.lfFaceName, metrics.lfStatusFont.lfFaceName) != 0) {
+        trace(std::wstring(L"tk::ToolTip: ") + metrics.lfStatusFont.lfFaceName +
+              L" lacks glyphs of the text; drawing with " +
+              (wanted.lfFaceName[0] ? wanted.lfFaceName : L"the system's Chinese face"));
+    }
+    Font font(CreateFontIndirectW(&wanted));
+    if (!font) {
+        traceFailure(L"tk::ToolTip: creating the tip's font failed");
+        return;
+    }
+    // The control may keep the handle (comctl32) or a copy of it (Wine's), so the old font is
+    // released only after the control has the new one.
+    SendMessageW(control_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    font_ = std::move(font);
 }
 
 LRESULT ToolTip::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -25,6 +25,11 @@ public:
     // The tip shows while the pointer rests on `tool`, a window of this thread.
     bool addTool(HWND tool);
 
+    // The dpi of the owner's monitor; the tip's font is the system's scaled from the system's
+    // dpi to this one when it next opens. The system's by default.
+    void setDpi(int dpi) { dpi_ = dpi; }
+    int dpi() const { return dpi_; }
+
     HWND control() const { return control_.get(); }
 
 private:
@@ -33,13 +38,13 @@ private:
     void fitFontTo(const std::wstring& text);
 
     TextSource source_;
+    int dpi_ = 0;  // 0: the system's
     OwnedWindow control_;
     // The text the control shows: it reads it after the notice returns, so it lives here.
     std::wstring text_;
-    // A face with the text's glyphs where the system's tooltip font lacks them, and the font
-    // last looked at (the control makes a new one when the system's settings change).
+    // The font given to the control where its own does not do: another scale, or a face with
+    // the text's glyphs where the system's tooltip font lacks them.
     Font font_;
-    HFONT checkedFont_ = nullptr;
 };
 
 }  // namespace tk

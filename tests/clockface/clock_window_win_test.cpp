@@ -196,6 +196,7 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
     EXPECT_EQ(parts.weekdayLabel.fontHeight(), 44);  // 43.5
     EXPECT_EQ(parts.dateLabel.fontHeight(), 29);     // 28.5
     EXPECT_EQ(parts.lunarLabel.fontHeight(), 24);
+    EXPECT_EQ(parts.almanacTip.dpi(), 144) << "the tip keeps the old scale";
     const Pixels big = Pixels::capture(window.handle());
     const auto timeInk144 = big.inkBounds(RECT{12, 5, 222, 65}, GetSysColor(COLOR_BTNFACE));
     ASSERT_TRUE(timeInk144);
@@ -205,6 +206,7 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
     EXPECT_NEAR(height144 * 2, height96 * 3, 3) << height96 << " -> " << height144;
 
     window.layOut(96, Point{placed.left, placed.top});
+    EXPECT_EQ(parts.almanacTip.dpi(), 96);
     RECT back{};
     GetWindowRect(window.handle(), &back);
     EXPECT_TRUE(EqualRect(&back, &placed));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/win_harness.h"
+#include "toolkit/dpi.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/tool_tip.h"
@@ -84,6 +85,19 @@ protected:
 
     bool tipOpen() const { return IsWindowVisible(tip.control()) != FALSE; }
 
+    // Rests the pointer on the label until the tip opens, then moves it away until it closes;
+    // the height of a line of the font it opened with.
+    int lineHeightOfNextOpening() {
+        moveMouse(centreOf(label.handle()));
+        EXPECT_TRUE(pumpUntil([this] { return tipOpen(); }, kOpenTimeoutMs))
+            << "the tip did not open";
+        const int height = lineHeight(tip.control());
+        moveMouse(POINT{5, 5});
+        EXPECT_TRUE(pumpUntil([this] { return !tipOpen(); }, kOpenTimeoutMs))
+            << "the tip stayed after the pointer left";
+        return height;
+    }
+
     LabelStyle style_{"Tahoma", 20, HorizontalAlignment::left, VerticalAlignment::centre, true};
     Form form;
     TransparentLabel label{style_, "label"};
@@ -118,6 +132,21 @@ TEST_F(ToolTipTest, OpensOnTheRestingPointerWithTheTextOfThatMomentAndClosesWhen
     moveMouse(POINT{5, 5});
     EXPECT_TRUE(pumpUntil([this] { return !tipOpen(); }, kOpenTimeoutMs))
         << "the tip stayed after the pointer left";
+}
+
+// The system's tooltip font is made for the system's dpi; a window on a monitor of another
+// scale (or after that monitor's scale changed) gets its tip in the system's font at its own
+// scale, and the system's font again once back at the system's dpi.
+TEST_F(ToolTipTest, TakesTheScaleOfTheOwnersMonitor) {
+    SendMessageW(tip.control(), TTM_SETDELAYTIME, TTDT_INITIAL, 1);
+    const int atSystemDpi = lineHeightOfNextOpening();
+    const int systemDpi = tk::systemDpi();
+    tip.setDpi(systemDpi * 2);
+    const int atTwice = lineHeightOfNextOpening();
+    EXPECT_NEAR(atTwice, 2 * atSystemDpi, 2) << "at " << systemDpi * 2 << " dpi";
+    tip.setDpi(systemDpi);
+    EXPECT_EQ(lineHeightOfNextOpening(), atSystemDpi);
+    EXPECT_TRUE(fontDrawsWhole(tip.control(), kWideTipText)) << "the tip draws boxes";
 }
 
 // A press on the rule drags the window in the system's move loop. With no delay before it
