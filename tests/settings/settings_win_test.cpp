@@ -319,7 +319,8 @@ TEST_F(LoadSettingsTest, AFolderOutsideTheCodePageNeverReadsItsBestFitNeighbour)
 // (Past 260 characters the system itself gives up: Wine can neither start a program there nor
 // open a settings file there.)
 TEST_F(LoadSettingsTest, ReadsSettingsFromAPathLongerThan260Bytes) {
-    // In a single-byte code page a path's bytes are its characters: no such path exists.
+    // In a single-byte code page a path's bytes are its characters: no such path exists (the
+    // test command's code page 1252 run leaves this test out).
     if (GetACP() != kChineseCodePage) GTEST_SKIP() << kNeedsChineseCodePage;
     // Folders of 60 characters each, as a Linux file name holds at most 255 bytes of UTF-8;
     // one ASCII byte in front, or none, puts a lead byte at byte 260.
