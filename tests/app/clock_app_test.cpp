@@ -21,6 +21,7 @@
 #include "tests/support/recording_face.h"
 #include "tests/support/stand_in_shell_win.h"
 #include "tests/support/win_harness.h"
+#include "toolkit/handles.h"
 #include "toolkit/trace.h"
 
 namespace deskclock {
@@ -449,6 +450,114 @@ TEST_F(ClockAppTest, ADisplayChangeDuringADragWaitsForItsEnd) {
     r = windowRect(clock);
     EXPECT_EQ(r.left, screenWidth - 292) << "not brought onto the screen once the drag ended";
     EXPECT_EQ(r.top, 40);
+}
+
+// A clock.exe started from this test's own folder, the clock a user already has running there;
+// closed and removed again at the end.
+class ClockRunningBesideThisTest {
+public:
+    ClockRunningBesideThisTest() : process_(start(copy_)) {
+        if (process_.valid()) {
+            tk::testing::pumpUntil([this] { return (window_ = visibleWindow()) != nullptr; },
+                                   10000);
+        }
+    }
+    ClockRunningBesideThisTest(const ClockRunningBesideThisTest&) = delete;
+    ClockRunningBesideThisTest& operator=(const ClockRunningBesideThisTest&) = delete;
+    ~ClockRunningBesideThisTest() {
+        if (process_.valid()) {
+            if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+            if (WaitForSingleObject(process_.get(), 5000) != WAIT_OBJECT_0) {
+                TerminateProcess(process_.get(), 1);
+                WaitForSingleObject(process_.get(), 5000);
+            }
+        }
+        DeleteFileW(copy_.c_str());
+    }
+
+    HWND window() const { return window_; }
+    HANDLE process() const { return process_.get(); }
+
+    static std::wstring testFolder() {
+        wchar_t path[MAX_PATH];
+        const std::wstring self(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+        return self.substr(0, self.rfind(L'\\'));
+    }
+
+private:
+    HWND visibleWindow() const {
+        struct Search {
+            DWORD processId;
+            HWND found;
+        } search{processId_, nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM lParam) {
+                auto& s = *reinterpret_cast<Search*>(lParam);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner != s.processId || !IsWindowVisible(window)) return TRUE;
+                s.found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // Copies the build's clock.exe to `copy` and starts it there; its process, or none.
+    HANDLE start(const std::wstring& copy) {
+        const std::wstring folder = testFolder();
+        if (!CopyFileW((folder + L"\\" DESKCLOCK_CLOCK_EXE_FROM_TESTS).c_str(), copy.c_str(),
+                       FALSE)) {
+            ADD_FAILURE() << "clock.exe not copied here: " << GetLastError();
+            return nullptr;
+        }
+        std::wstring command = L"\"" + copy + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (!tk::testing::createProcessRetryingStartUp([&] {
+                return CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                                      nullptr, folder.c_str(), &startup, &started);
+            })) {
+            ADD_FAILURE() << "clock.exe did not start: " << GetLastError();
+            return nullptr;
+        }
+        CloseHandle(started.hThread);
+        processId_ = started.dwProcessId;
+        return started.hProcess;
+    }
+
+    const std::wstring copy_ = testFolder() + L"\\clock.exe";
+    DWORD processId_ = 0;
+    const tk::KernelHandle process_;
+    HWND window_ = nullptr;
+};
+
+// A second start from the folder of a running clock whose own window cannot be made ends with 1
+// and leaves the running clock as it was: the user is never left without a clock.
+TEST(ClockAppRunTest, ASecondStartWithoutAWindowLeavesTheRunningClockAlone) {
+    const ClockRunningBesideThisTest running;
+    ASSERT_NE(running.window(), nullptr) << "the running clock shows no window";
+    std::wstring command =
+        L"\"" + ClockRunningBesideThisTest::testFolder() + L"\\windowless_clock.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(tk::testing::createProcessRetryingStartUp([&] {
+        return CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &started);
+    })) << GetLastError();
+    CloseHandle(started.hThread);
+    const tk::KernelHandle second(started.hProcess);
+    ASSERT_EQ(WaitForSingleObject(second.get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD code = 0;
+    GetExitCodeProcess(second.get(), &code);
+    EXPECT_EQ(code, 1u);
+    // A clock told to close does so within milliseconds; the second start would have waited
+    // for it to end before it ended itself.
+    EXPECT_EQ(WaitForSingleObject(running.process(), 500), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the running clock ended";
+    EXPECT_TRUE(IsWindowVisible(running.window()));
 }
 
 }  // namespace
