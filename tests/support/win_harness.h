@@ -105,8 +105,8 @@ std::vector<MSG> takePostedMessages();
 
 // Runs `create`, a CreateProcessW call, and runs it again, up to three times in all, while it
 // fails with ERROR_INTERNAL_ERROR: Wine's answer when the new process's Unix side ended in
-// Wine's own start-up, before any of the program's code ran (seen once in CI, never here in
-// thousands of starts). Every retry is printed; any other failure is returned at once.
+// Wine's own start-up, before any of the program's code ran (seen once in CI, never here in over
+// a thousand starts). Every retry is printed; any other failure is returned at once.
 BOOL createProcessRetryingStartUp(const std::function<BOOL()>& create);
 
 // Starts every test with an empty queue: a form destroyed by an earlier test leaves its quit
