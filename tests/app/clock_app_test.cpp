@@ -478,12 +478,6 @@ public:
     HWND window() const { return window_; }
     HANDLE process() const { return process_.get(); }
 
-    static std::wstring testFolder() {
-        wchar_t path[MAX_PATH];
-        const std::wstring self(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
-        return self.substr(0, self.rfind(L'\\'));
-    }
-
 private:
     HWND visibleWindow() const {
         struct Search {
@@ -505,9 +499,8 @@ private:
 
     // Copies the build's clock.exe to `copy` and starts it there; its process, or none.
     HANDLE start(const std::wstring& copy) {
-        const std::wstring folder = testFolder();
-        if (!CopyFileW((folder + L"\\" DESKCLOCK_CLOCK_EXE_FROM_TESTS).c_str(), copy.c_str(),
-                       FALSE)) {
+        if (!CopyFileW(tk::testing::besideThisTest(DESKCLOCK_CLOCK_EXE_FROM_TESTS).c_str(),
+                       copy.c_str(), FALSE)) {
             ADD_FAILURE() << "clock.exe not copied here: " << GetLastError();
             return nullptr;
         }
@@ -517,7 +510,7 @@ private:
         PROCESS_INFORMATION started{};
         if (!tk::testing::createProcessRetryingStartUp([&] {
                 return CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                                      nullptr, folder.c_str(), &startup, &started);
+                                      nullptr, nullptr, &startup, &started);
             })) {
             ADD_FAILURE() << "clock.exe did not start: " << GetLastError();
             return nullptr;
@@ -527,7 +520,7 @@ private:
         return started.hProcess;
     }
 
-    const std::wstring copy_ = testFolder() + L"\\clock.exe";
+    const std::wstring copy_ = tk::testing::besideThisTest(L"clock.exe");
     DWORD processId_ = 0;
     const tk::KernelHandle process_;
     HWND window_ = nullptr;
@@ -538,8 +531,7 @@ private:
 TEST(ClockAppRunTest, ASecondStartWithoutAWindowLeavesTheRunningClockAlone) {
     const ClockRunningBesideThisTest running;
     ASSERT_NE(running.window(), nullptr) << "the running clock shows no window";
-    std::wstring command =
-        L"\"" + ClockRunningBesideThisTest::testFolder() + L"\\windowless_clock.exe\"";
+    std::wstring command = L"\"" + tk::testing::besideThisTest(L"windowless_clock.exe") + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};

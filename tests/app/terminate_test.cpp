@@ -11,17 +11,10 @@
 namespace deskclock::testing {
 namespace {
 
-std::wstring besideThisTest(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
-}
-
 TEST(Terminate, AnUncaughtExceptionLeavesOneLineAndAborts) {
     DebugOutputViewer viewer;
     ASSERT_TRUE(viewer.ready());
-    std::wstring command = L"\"" + besideThisTest(L"terminate_probe.exe") + L"\"";
+    std::wstring command = L"\"" + tk::testing::besideThisTest(L"terminate_probe.exe") + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -266,6 +266,12 @@ std::vector<MSG> takePostedMessages() {
     return posted;
 }
 
+std::wstring besideThisTest(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    const std::wstring self(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+    return self.substr(0, self.rfind(L'\\') + 1) + name;
+}
+
 BOOL createProcessRetryingStartUp(const std::function<BOOL()>& create) {
     constexpr int kTries = 3;
     for (int attempt = 1;; ++attempt) {

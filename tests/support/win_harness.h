@@ -103,6 +103,10 @@ bool dragMouse(POINT from, POINT to);
 // Removes and returns the messages posted to the thread and its windows, undispatched.
 std::vector<MSG> takePostedMessages();
 
+// The path of `name` in the folder of the running test executable, where the build puts the
+// programs a test starts.
+std::wstring besideThisTest(const wchar_t* name);
+
 // Runs `create`, a CreateProcessW call, and runs it again, up to three times in all, while it
 // fails with ERROR_INTERNAL_ERROR: Wine's answer when the new process's Unix side ended in
 // Wine's own start-up, before any of the program's code ran (seen once in CI, never here in over
