@@ -44,19 +44,20 @@ protected:
         ++createdCalls;
         visibleDuringCreated = IsWindowVisible(window.handle()) != FALSE;
         exStyleAtCreation = GetWindowLongW(window.handle(), GWL_EXSTYLE);
-        periodAtCreation = parts.tickTimer.period();
+        periodAtCreation = window.tickTimer().period();
         textsAtCreation = texts();
         window.tick();
     }
 
     FaceTexts texts() const {
-        return {parts.timeLabel.text(), parts.weekdayLabel.text(), parts.dateLabel.text(),
-                parts.lunarLabel.text()};
+        return {
+            window.label(FacePart::timeLabel).text(), window.label(FacePart::weekdayLabel).text(),
+            window.label(FacePart::dateLabel).text(), window.label(FacePart::lunarLabel).text()};
     }
 
     testing::FakeClock clock{DateTime{2024, 3, 9, 9, 5, 7, 7}};  // a Saturday
-    ClockWindow window{clock};
-    ClockWindow::Components parts = window.components();
+    Text pos;  // no placement mode: the centred start place
+    ClockWindow window{clock, pos};
     int createdCalls = 0;
     bool visibleDuringCreated = true;
     LONG exStyleAtCreation = -1;
@@ -90,7 +91,7 @@ TEST_F(ClockWindowTest, IsAFramelessPopupThatCarriesSystemMenuAndMinimiseFlags) 
 TEST_F(ClockWindowTest, IsOwnedByAHiddenToolWindow) {
     const HWND owner = GetWindow(window.handle(), GW_OWNER);
     ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner, parts.form.hiddenOwner());
+    EXPECT_EQ(owner, window.form().hiddenOwner());
     EXPECT_FALSE(IsWindowVisible(owner));
     EXPECT_NE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
     EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
@@ -112,7 +113,7 @@ TEST_F(ClockWindowTest, TheCreatedHandlerFindsTheLayoutsTexts) {
     EXPECT_EQ(textsAtCreation->weekday, kWeekdayLabelInitialText);
     EXPECT_EQ(textsAtCreation->date, kDateLabelInitialText);
     EXPECT_EQ(textsAtCreation->lunar, kLunarLabelInitialText);
-    EXPECT_EQ(parts.spareLabel.text(), kSpareLabelInitialText);
+    EXPECT_EQ(window.label(FacePart::spareLabel).text(), kSpareLabelInitialText);
 }
 
 TEST_F(ClockWindowTest, OpensCentredOnTheCurrentScreen) {
@@ -134,14 +135,26 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
         bool transparent;
     };
     const Component components[] = {
-        {"timeLabel", parts.timeLabel.handle(), {8, 3, 148, 43}, true, true},
-        {"weekdayLabel", parts.weekdayLabel.handle(), {178, 3, 274, 44}, true, true},
-        {"separatorLine", parts.separatorLine.handle(), {8, 46, 273, 47}, true, false},
-        {"dateLabel", parts.dateLabel.handle(), {8, 52, 121, 84}, true, true},
-        {"lunarLabel", parts.lunarLabel.handle(), {121, 53, 275, 77}, true, true},
-        {"tickTimer", parts.tickTimer.handle(), {0, 0, 26, 26}, false, false},
-        {"lunarCalendar", parts.lunarCalendar.handle(), {56, 104, 296, 128}, true, false},
-        {"spareLabel", parts.spareLabel.handle(), {360, 104, 776, 152}, true, true},
+        {"timeLabel", window.label(FacePart::timeLabel).handle(), {8, 3, 148, 43}, true, true},
+        {"weekdayLabel",
+         window.label(FacePart::weekdayLabel).handle(),
+         {178, 3, 274, 44},
+         true,
+         true},
+        {"separatorLine", window.separatorLine().handle(), {8, 46, 273, 47}, true, false},
+        {"dateLabel", window.label(FacePart::dateLabel).handle(), {8, 52, 121, 84}, true, true},
+        {"lunarLabel", window.label(FacePart::lunarLabel).handle(), {121, 53, 275, 77}, true, true},
+        {"tickTimer", window.tickTimer().handle(), {0, 0, 26, 26}, false, false},
+        {"lunarCalendar",
+         window.componentHandle(FacePart::lunarCalendar),
+         {56, 104, 296, 128},
+         true,
+         false},
+        {"spareLabel",
+         window.label(FacePart::spareLabel).handle(),
+         {360, 104, 776, 152},
+         true,
+         true},
     };
     const auto arrow = reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW));
     EXPECT_EQ(GetClassLongPtrW(window.handle(), GCLP_HCURSOR), arrow) << "ClockWindow";
@@ -162,9 +175,10 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
 // Laid out for 144 dpi every length is 1.5 times its 96-dpi length, halves rounded up; laid
 // out for 96 again, the window is exactly what it was.
 TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
-    const HWND labels[] = {parts.timeLabel.handle(), parts.weekdayLabel.handle(),
-                           parts.separatorLine.handle(), parts.dateLabel.handle(),
-                           parts.lunarLabel.handle()};
+    const HWND labels[] = {
+        window.label(FacePart::timeLabel).handle(), window.label(FacePart::weekdayLabel).handle(),
+        window.separatorLine().handle(), window.label(FacePart::dateLabel).handle(),
+        window.label(FacePart::lunarLabel).handle()};
     const RECT at144[] = {{12, 5, 222, 65},
                           {267, 5, 411, 66},
                           {12, 69, 410, 71},
@@ -192,11 +206,11 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
         EXPECT_TRUE(EqualRect(&place, &at144[i])) << i << ": " << place.left << "," << place.top
                                                   << "," << place.right << "," << place.bottom;
     }
-    EXPECT_EQ(parts.timeLabel.fontHeight(), 48);
-    EXPECT_EQ(parts.weekdayLabel.fontHeight(), 44);  // 43.5
-    EXPECT_EQ(parts.dateLabel.fontHeight(), 29);     // 28.5
-    EXPECT_EQ(parts.lunarLabel.fontHeight(), 24);
-    EXPECT_EQ(parts.almanacTip.dpi(), 144) << "the tip keeps the old scale";
+    EXPECT_EQ(window.label(FacePart::timeLabel).fontHeight(), 48);
+    EXPECT_EQ(window.label(FacePart::weekdayLabel).fontHeight(), 44);  // 43.5
+    EXPECT_EQ(window.label(FacePart::dateLabel).fontHeight(), 29);     // 28.5
+    EXPECT_EQ(window.label(FacePart::lunarLabel).fontHeight(), 24);
+    EXPECT_EQ(window.almanacTip().dpi(), 144) << "the tip keeps the old scale";
     const Pixels big = Pixels::capture(window.handle());
     const auto timeInk144 = big.inkBounds(RECT{12, 5, 222, 65}, GetSysColor(COLOR_BTNFACE));
     ASSERT_TRUE(timeInk144);
@@ -206,7 +220,7 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
     EXPECT_NEAR(height144 * 2, height96 * 3, 3) << height96 << " -> " << height144;
 
     window.layOut(96, Point{placed.left, placed.top});
-    EXPECT_EQ(parts.almanacTip.dpi(), 96);
+    EXPECT_EQ(window.almanacTip().dpi(), 96);
     RECT back{};
     GetWindowRect(window.handle(), &back);
     EXPECT_TRUE(EqualRect(&back, &placed));
@@ -222,7 +236,8 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
     clock.current.second = 8;
     window.startTick(50, [this] { window.tick(); });
-    EXPECT_TRUE(pumpUntil([this] { return parts.timeLabel.text() == "9:05:08"; }, 1000));
+    EXPECT_TRUE(
+        pumpUntil([this] { return window.label(FacePart::timeLabel).text() == "9:05:08"; }, 1000));
 }
 
 // The rule is drawn in its colour on its own row and nowhere else, whatever the text colours.
@@ -243,14 +258,14 @@ TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
         return std::pair{inRule, elsewhere};
     };
     EXPECT_EQ(ruleOf(RGB(255, 255, 255)), (std::pair{265, 0}));
-    parts.separatorLine.setBackgroundColor(0x0000FF);
+    window.setRuleColour(0x0000FF);
     EXPECT_EQ(ruleOf(RGB(255, 0, 0)), (std::pair{265, 0}));
 }
 
 // The tip covers the four texts and the rule, belongs to the window, and tells the almanac of
 // the clock's date when the pointer rests on the time.
 TEST_F(ClockWindowTest, AlmanacTipCoversTheTextsAndTheRuleAndTellsTheClocksDay) {
-    const HWND control = parts.almanacTip.control();
+    const HWND control = window.almanacTip().control();
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(GetWindow(control, GW_OWNER), window.handle());
     std::set<HWND> tools;
@@ -262,12 +277,14 @@ TEST_F(ClockWindowTest, AlmanacTipCoversTheTextsAndTheRuleAndTellsTheClocksDay) 
             tools.insert(reinterpret_cast<HWND>(info.uId));
         }
     }
-    EXPECT_EQ(tools, (std::set<HWND>{parts.timeLabel.handle(), parts.weekdayLabel.handle(),
-                                     parts.separatorLine.handle(), parts.dateLabel.handle(),
-                                     parts.lunarLabel.handle()}));
+    EXPECT_EQ(tools, (std::set<HWND>{window.label(FacePart::timeLabel).handle(),
+                                     window.label(FacePart::weekdayLabel).handle(),
+                                     window.separatorLine().handle(),
+                                     window.label(FacePart::dateLabel).handle(),
+                                     window.label(FacePart::lunarLabel).handle()}));
 
     RECT time{};
-    GetWindowRect(parts.timeLabel.handle(), &time);
+    GetWindowRect(window.label(FacePart::timeLabel).handle(), &time);
     tk::testing::moveMouse(POINT{(time.left + time.right) / 2, (time.top + time.bottom) / 2});
     ASSERT_TRUE(pumpUntil([control] { return IsWindowVisible(control) != FALSE; }, 4000));
     wchar_t text[512] = {};
