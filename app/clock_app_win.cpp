@@ -46,6 +46,8 @@ int ClockApp::run() {
 // key is set only once the background is the see-through colour.
 void ClockApp::onClockWindowCreated() {
     loadSettings(settings_);
+    face_.setTypeface(settings_.font);
+    face_.setScale(settings_.scale);
     face_.place();
     face_.attach();
     const DateTime shown = face_.tick();
