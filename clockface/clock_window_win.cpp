@@ -166,7 +166,7 @@ void ClockWindow::fitFonts() {
         });
         if (height < nominal) {
             tk::trace(L"deskclock: " + tk::widenGbk(c.name) + L" drawn at " +
-                      std::to_wstring(height) + L" px, not " + std::to_wstring(nominal) +
+                      tk::decimalText(height) + L" px, not " + tk::decimalText(nominal) +
                       L": its widest text would not fit in " + font.lfFaceName);
         }
         label->setFont(face, height, sample);

@@ -10,85 +10,112 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-template <typename Char>
-using View = std::basic_string_view<Char>;
-
-template <typename Char>
-std::basic_string<Char> widened(std::string_view ascii) {
-    return std::basic_string<Char>(ascii.begin(), ascii.end());
-}
-
-template <typename Char>
-bool isBlank(Char c) {
-    return c == Char(' ') || c == Char('\t');
-}
-
-template <typename Char>
-View<Char> trimmed(View<Char> text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-template <typename Char>
-bool sameName(View<Char> text, std::string_view name) {
-    if (text.size() != name.size()) return false;
-    const auto lower = [](auto c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (lower(static_cast<unsigned long>(text[i])) !=
-            lower(static_cast<unsigned long>(static_cast<unsigned char>(name[i])))) {
-            return false;
+// The file's text as code units of one byte (the code page, UTF-8) or two (UTF-16 LE), read
+// and written in place: only ASCII is ever looked for or added, and positions are unit
+// indices. One routine for both widths, not a template: clock.exe carries one copy.
+class Units {
+public:
+    Units(std::string_view bytes, std::size_t width) : bytes_(bytes), width_(width) {}
+    std::size_t size() const { return bytes_.size() / width_; }
+    unsigned at(std::size_t i) const {
+        const auto low = static_cast<unsigned char>(bytes_[i * width_]);
+        return width_ == 1
+                   ? low
+                   : low | static_cast<unsigned>(static_cast<unsigned char>(bytes_[i * width_ + 1]))
+                               << 8;
+    }
+    // Units [from, to) as bytes.
+    std::string_view slice(std::size_t from, std::size_t to) const {
+        return bytes_.substr(from * width_, (to - from) * width_);
+    }
+    // ASCII text in this width.
+    std::string encoded(std::string_view ascii) const {
+        if (width_ == 1) return std::string(ascii);
+        std::string out;
+        for (const char c : ascii) {
+            out.push_back(c);
+            out.push_back('\0');
         }
+        return out;
+    }
+    std::size_t find(unsigned unit, std::size_t from, std::size_t to) const {
+        for (std::size_t i = from; i < to; ++i) {
+            if (at(i) == unit) return i;
+        }
+        return to;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t width_;
+};
+
+bool isBlank(unsigned unit) { return unit == ' ' || unit == '\t'; }
+
+// [from, to) without blanks at either end.
+void trim(const Units& text, std::size_t& from, std::size_t& to) {
+    while (from < to && isBlank(text.at(from))) ++from;
+    while (to > from && isBlank(text.at(to - 1))) --to;
+}
+
+bool sameName(const Units& text, std::size_t from, std::size_t to, std::string_view name) {
+    trim(text, from, to);
+    if (to - from != name.size()) return false;
+    const auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (lower(text.at(from + i)) != lower(static_cast<unsigned char>(name[i]))) return false;
     }
     return true;
 }
 
-template <typename Char>
-std::basic_string<Char> edited(View<Char> text, std::string_view section, std::string_view key,
-                               std::string_view value) {
-    const std::size_t firstNewline = text.find(Char('\n'));
-    const bool crlf = firstNewline == View<Char>::npos ||
-                      (firstNewline > 0 && text[firstNewline - 1] == Char('\r'));
-    const std::basic_string<Char> lineEnd = widened<Char>(crlf ? "\r\n" : "\n");
-    const std::basic_string<Char> keyLine = widened<Char>(key) + Char('=') + widened<Char>(value);
+std::string edited(const Units& text, std::string_view section, std::string_view key,
+                   std::string_view value) {
+    const std::size_t size = text.size();
+    const std::size_t firstNewline = text.find('\n', 0, size);
+    const bool crlf =
+        firstNewline == size || (firstNewline > 0 && text.at(firstNewline - 1) == '\r');
+    const std::string lineEnd = text.encoded(crlf ? "\r\n" : "\n");
+    std::string keyLine = text.encoded(key);
+    keyLine += text.encoded("=");
+    keyLine += text.encoded(value);
 
     bool inSection = false;
-    std::size_t sectionBody = View<Char>::npos;  // where the first matching section's lines start
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t newline = text.find(Char('\n'), start);
-        const std::size_t next = newline == View<Char>::npos ? text.size() : newline + 1;
-        View<Char> line =
-            text.substr(start, (newline == View<Char>::npos ? text.size() : newline) - start);
-        if (!line.empty() && line.back() == Char('\r')) line.remove_suffix(1);
-        const View<Char> content = trimmed(line);
-        if (!content.empty() && content.front() == Char('[')) {
-            if (sectionBody != View<Char>::npos) break;  // past the first matching section
-            const std::size_t close = content.find(Char(']'));
-            inSection = close != View<Char>::npos &&
-                        sameName(trimmed(content.substr(1, close - 1)), section);
+    std::size_t sectionBody = size + 1;  // where the first matching section's lines start
+    for (std::size_t start = 0; start < size;) {
+        const std::size_t newline = text.find('\n', start, size);
+        const std::size_t next = newline == size ? size : newline + 1;
+        std::size_t end = newline;
+        if (end > start && text.at(end - 1) == '\r') --end;
+        std::size_t from = start, to = end;
+        trim(text, from, to);
+        if (from < to && text.at(from) == '[') {
+            if (sectionBody <= size) break;  // past the first matching section
+            const std::size_t close = text.find(']', from, to);
+            inSection = close < to && sameName(text, from + 1, close, section);
             if (inSection) sectionBody = next;
         } else if (inSection) {
-            const std::size_t equals = line.find(Char('='));
-            if (equals != View<Char>::npos && sameName(trimmed(line.substr(0, equals)), key)) {
-                std::size_t from = start + equals + 1;
-                const std::size_t to = start + line.size();
-                while (from < to && isBlank(text[from])) ++from;
-                return std::basic_string<Char>(text.substr(0, from)) + widened<Char>(value) +
-                       std::basic_string<Char>(text.substr(to));
+            const std::size_t equals = text.find('=', start, end);
+            if (equals < end && sameName(text, start, equals, key)) {
+                std::size_t valueStart = equals + 1;
+                while (valueStart < end && isBlank(text.at(valueStart))) ++valueStart;
+                return std::string(text.slice(0, valueStart)) + text.encoded(value) +
+                       std::string(text.slice(end, size));
             }
         }
         start = next;
     }
-    const bool endsWithNewline = !text.empty() && text.back() == Char('\n');
-    if (sectionBody != View<Char>::npos) {
-        const std::basic_string<Char> before =
-            sectionBody == text.size() && !endsWithNewline ? lineEnd : std::basic_string<Char>{};
-        return std::basic_string<Char>(text.substr(0, sectionBody)) + before + keyLine + lineEnd +
-               std::basic_string<Char>(text.substr(sectionBody));
+    const bool endsWithNewline = size > 0 && text.at(size - 1) == '\n';
+    if (sectionBody <= size) {
+        const std::string before = sectionBody == size && !endsWithNewline ? lineEnd : "";
+        return std::string(text.slice(0, sectionBody)) + before + keyLine + lineEnd +
+               std::string(text.slice(sectionBody, size));
     }
-    std::basic_string<Char> result(text);
-    if (!text.empty() && !endsWithNewline) result += lineEnd;
-    return result + Char('[') + widened<Char>(section) + Char(']') + lineEnd + keyLine + lineEnd;
+    std::string result(text.slice(0, size));
+    if (size > 0 && !endsWithNewline) result += lineEnd;
+    result += text.encoded("[");
+    result += text.encoded(section);
+    result += text.encoded("]");
+    return result + lineEnd + keyLine + lineEnd;
 }
 
 }  // namespace
@@ -98,20 +125,11 @@ std::optional<std::string> withConfigValue(std::string_view file, std::string_vi
     if (file.starts_with(kUtf16BeBom)) return std::nullopt;
     if (file.starts_with(kUtf16LeBom)) {
         if (file.size() % 2 != 0) return std::nullopt;
-        std::u16string units;
-        for (std::size_t i = kUtf16LeBom.size(); i < file.size(); i += 2) {
-            units.push_back(static_cast<char16_t>(static_cast<unsigned char>(file[i]) |
-                                                  static_cast<unsigned char>(file[i + 1]) << 8));
-        }
-        std::string bytes(kUtf16LeBom);
-        for (const char16_t unit : edited<char16_t>(units, section, key, value)) {
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
-        return bytes;
+        return std::string(kUtf16LeBom) +
+               edited(Units(file.substr(kUtf16LeBom.size()), 2), section, key, value);
     }
     const std::string_view bom = file.starts_with(kUtf8Bom) ? kUtf8Bom : std::string_view{};
-    return std::string(bom) + edited<char>(file.substr(bom.size()), section, key, value);
+    return std::string(bom) + edited(Units(file.substr(bom.size()), 1), section, key, value);
 }
 
 }  // namespace deskclock

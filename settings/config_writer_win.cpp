@@ -76,8 +76,8 @@ std::optional<FileContents> readWhole(const std::wstring& path) {
 // nothing left behind) on failure.
 std::wstring writeTemporary(const std::wstring& path, const std::string& bytes, DWORD attributes) {
     static unsigned counter = 0;
-    const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                   std::to_wstring(++counter) + L".tmp";
+    const std::wstring temporary = path + L"." + tk::decimalText(GetCurrentProcessId()) + L"-" +
+                                   tk::decimalText(++counter) + L".tmp";
     bool written = false;
     {
         const tk::KernelHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
