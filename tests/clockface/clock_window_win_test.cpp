@@ -14,6 +14,7 @@
 
 #include "clockface/clock_tick.h"
 #include "clockface/clock_window_win.h"
+#include "clockface/face_fit.h"
 #include "clockface/face_texts.h"
 #include "clockface/lunar/almanac.h"
 #include "tests/support/fake_face.h"
@@ -231,6 +232,42 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
     tk::testing::redrawAll(window.handle());
     const Pixels after = Pixels::capture(window.handle());
     EXPECT_TRUE(after.sameIn(before, RECT{0, 0, 292, 87}));
+}
+
+// The layout's face keeps the layout's heights; a wide face is drawn lower, just so far that
+// the widest text of each label fits its width, and back at the layout's heights again.
+TEST_F(ClockWindowTest, FitsEachLabelsWidestTextToItsPlace) {
+    const FacePart texts[] = {FacePart::timeLabel, FacePart::weekdayLabel, FacePart::dateLabel,
+                              FacePart::lunarLabel};
+    for (const FacePart part : texts) {
+        EXPECT_EQ(window.label(part).fontHeight(), faceComponent(part).fontHeight);
+    }
+    window.setTypeface("DejaVu Sans Mono");  // wide digits: the time and date do not fit at 100%
+    for (const FacePart part : texts) {
+        SCOPED_TRACE(static_cast<int>(part));
+        const tk::Label& label = window.label(part);
+        EXPECT_LE(label.fontHeight(), faceComponent(part).fontHeight);
+        const tk::LabelStyle style = label.style();
+        // The face is picked for the kind of glyphs (digits, Chinese): any of the texts will do.
+        LOGFONTW font = tk::labelFont(
+            style, widestText(textPatternOf(part), [](std::string_view) { return 0; }));
+        const auto widestAt = [&](int height) {
+            font.lfHeight = -height;
+            const tk::TextMeasure measure(font);
+            return measure.width(widestText(
+                textPatternOf(part), [&measure](std::string_view t) { return measure.width(t); }));
+        };
+        const int width = faceComponent(part).place.width();
+        EXPECT_LE(widestAt(label.fontHeight()), width);
+        if (label.fontHeight() < faceComponent(part).fontHeight) {
+            EXPECT_GT(widestAt(label.fontHeight() + 1), width) << "not the largest that fits";
+        }
+    }
+    EXPECT_LT(window.label(FacePart::timeLabel).fontHeight(), 32);
+    window.setTypeface("");
+    for (const FacePart part : texts) {
+        EXPECT_EQ(window.label(part).fontHeight(), faceComponent(part).fontHeight);
+    }
 }
 
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
