@@ -270,6 +270,31 @@ TEST_F(ClockWindowTest, FitsEachLabelsWidestTextToItsPlace) {
     }
 }
 
+// A scale multiplies the monitor's dpi: 150 % of 96 dpi is the 144-dpi layout, centred, the
+// tooltip's font with it; a new monitor dpi keeps the scale; 100 % is the window as it was.
+TEST_F(ClockWindowTest, AScaleLaysTheWindowOutForTheScaledDpi) {
+    RECT placed{};
+    GetWindowRect(window.handle(), &placed);
+    window.setScale(150);
+    EXPECT_EQ(window.dpi(), 144);
+    RECT scaled{};
+    GetWindowRect(window.handle(), &scaled);
+    EXPECT_EQ(scaled.right - scaled.left, 438);
+    EXPECT_EQ(scaled.bottom - scaled.top, 131);
+    EXPECT_EQ(scaled.left, (GetSystemMetrics(SM_CXSCREEN) - 438) / 2);
+    EXPECT_EQ(scaled.top, (GetSystemMetrics(SM_CYSCREEN) - 131) / 2);
+    EXPECT_EQ(window.label(FacePart::timeLabel).fontHeight(), 48);
+    EXPECT_EQ(window.almanacTip().dpi(), 144);
+    window.layOut(192, Point{0, 0});  // dragged onto a 200 % monitor
+    EXPECT_EQ(window.dpi(), 288);
+    window.layOut(96, Point{0, 0});
+    window.setScale(100);
+    EXPECT_EQ(window.dpi(), 96);
+    RECT back{};
+    GetWindowRect(window.handle(), &back);
+    EXPECT_TRUE(EqualRect(&back, &placed));
+}
+
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
     clock.current.second = 8;
     window.startTick(50, [this] { window.tick(); });
