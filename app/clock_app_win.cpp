@@ -22,6 +22,10 @@ void release(Text& text) { Text().swap(text); }
 
 bool ClockApp::start() {
     exitHook_ = [this] { releaseCachedTexts(); };
+    // The system only sends WM_DPICHANGED; without the filter a posted one with any lParam
+    // would be read as a rectangle. Without it (refused, traced) a null lParam is still safe.
+    postedDpiChanges_.drop(kDpiChanged,
+                           L"deskclock: a WM_DPICHANGED posted by another program; dropped");
     window_.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
         onSystemNotice(message, wParam, lParam);
     });

@@ -8,6 +8,7 @@
 #include "clockface/date_time.h"
 #include "clockface/desktop_placement_win.h"
 #include "settings/settings.h"
+#include "toolkit/posted_message_filter.h"
 
 namespace deskclock {
 
@@ -58,6 +59,8 @@ private:
     ClockFace& face_;
     std::function<void()> exitHook_;
     bool configured_ = false;
+    // WM_DPICHANGED posted by another program: its lParam is no rectangle of this process.
+    tk::PostedMessageFilter postedDpiChanges_;
     // Broadcast by the desktop shell to top-level windows each time it starts.
     UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 };

@@ -416,20 +416,34 @@ TEST_F(ClockAppTest, ADraggedClockKeepsItsPlaceButStaysOnTheScreen) {
     EXPECT_EQ(r.top, screenHeight - 131);
 }
 
-// A posted message can carry anything: a WM_DPICHANGED without its rectangle is ignored, with
-// a trace, instead of read through a null pointer.
-TEST_F(ClockAppTest, ADpiChangeWithoutARectangleIsIgnoredAndTraced) {
+// The system sends WM_DPICHANGED; one that comes through the queue was posted by another
+// program, whose lParam is no rectangle of this process (0x10 once crashed the clock). Each is
+// dropped with a trace, even one that holds a rectangle here, and the clock stays as it was.
+TEST_F(ClockAppTest, APostedDpiChangeIsDroppedAndTraced) {
     const HWND clock = app.window().handle();
-    std::vector<std::wstring> traces;
-    const tk::ScopedTraceSink sink(
-        [&traces](std::wstring_view line) { traces.emplace_back(line); });
-    const RECT before = windowRect(clock);
-    PostMessageW(clock, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), 0);
-    ASSERT_TRUE(tk::testing::pumpUntil([&traces] { return !traces.empty(); }, 2000));
-    EXPECT_NE(traces.front().find(L"WM_DPICHANGED"), std::wstring::npos) << traces.front();
-    const RECT after = windowRect(clock);
-    EXPECT_TRUE(EqualRect(&before, &after));
-    EXPECT_EQ(app.window().dpi(), 96);
+    RECT here{100, 120, 538, 251};
+    const struct {
+        const char* what;
+        LPARAM lParam;
+    } posted[] = {
+        {"no rectangle", 0},
+        {"0x10", 0x10},
+        {"0x1234", 0x1234},
+        {"a rectangle of this process", reinterpret_cast<LPARAM>(&here)},
+    };
+    for (const auto& p : posted) {
+        SCOPED_TRACE(p.what);
+        std::vector<std::wstring> traces;
+        const tk::ScopedTraceSink sink(
+            [&traces](std::wstring_view line) { traces.emplace_back(line); });
+        const RECT before = windowRect(clock);
+        PostMessageW(clock, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), p.lParam);
+        ASSERT_TRUE(tk::testing::pumpUntil([&traces] { return !traces.empty(); }, 2000));
+        EXPECT_NE(traces.front().find(L"WM_DPICHANGED"), std::wstring::npos) << traces.front();
+        const RECT after = windowRect(clock);
+        EXPECT_TRUE(EqualRect(&before, &after));
+        EXPECT_EQ(app.window().dpi(), 96);
+    }
 }
 
 // The screens change while the user drags the clock: it stays under the cursor, and the

@@ -3,6 +3,8 @@
 //   clock_probe.exe              the window, its place, owner and components
 //   clock_probe.exe memory       the memory figures of the clock's process
 //   clock_probe.exe close        posts WM_CLOSE to the clock window, as another program may
+//   clock_probe.exe post MESSAGE WPARAM LPARAM  posts that message (numbers in C notation,
+//                                0x.. for hex) to the clock window, as another program may
 //   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
 //   clock_probe.exe codepage     the system's ANSI code page
 //   clock_probe.exe short PATH   PATH's short (8.3) form
@@ -366,6 +368,14 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "close") == 0) {
         std::printf("posted=%d\n", PostMessageW(clock, WM_CLOSE, 0, 0) ? 1 : 0);
         return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "post") == 0) {
+        const BOOL posted = PostMessageW(
+            clock, static_cast<UINT>(std::strtoul(argv[2], nullptr, 0)),
+            static_cast<WPARAM>(std::strtoull(argv[3], nullptr, 0)),
+            static_cast<LPARAM>(std::strtoull(argv[4], nullptr, 0)));
+        std::printf("posted=%d\n", posted ? 1 : 0);
+        return posted ? 0 : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "tip") == 0) return printTip(clock);
     if (argc == 3 && std::strcmp(argv[1], "flips") == 0)

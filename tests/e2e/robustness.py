@@ -97,6 +97,30 @@ def hold_open(clock, path):
     return holder
 
 
+# --- messages from other programs ------------------------------------------------------------
+
+@case()
+def posted_dpi_change(build):
+    """WM_DPICHANGED posted by another program with an lParam that is no rectangle (0x10,
+    0x1234, 0): the clock keeps running where it was, at its size, and ticks on the screen;
+    Escape ends it with 0."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
+        info = clock.probe()
+        origin, rect = window_origin(info), info["rect"]
+        for lparam in ("0x10", "0x1234", "0"):
+            posted = clock.probe_tool("post", "0x02E0", "0x00900090", lparam).stdout.strip()
+            check(posted == "posted=1", f"WM_DPICHANGED with lParam {lparam} not posted")
+            first = label_pixels(s.screenshot(), origin, TIME_LABEL)
+            wait_until(lambda: s.screenshot_when(
+                lambda shot: WHITE in label_pixels(shot, origin, TIME_LABEL)
+                and label_pixels(shot, origin, TIME_LABEL) != first), 2.5,
+                f"the time on screen stood still after lParam {lparam}")
+            check(process.poll() is None, f"the clock ended after lParam {lparam}")
+            check(clock.probe().get("rect") == rect, f"the clock moved or resized after {lparam}")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
+
+
 # --- soak ------------------------------------------------------------------------------------
 
 SOAK_SCREEN = (800, 600)
