@@ -12,6 +12,9 @@ namespace deskclock {
 namespace {
 // The window property that names the folder of a running clock; its value is the folder key.
 constexpr wchar_t kFolderProperty[] = L"deskclock.folder";
+// The window property that holds when a running clock started, as startStamp() gives it.
+constexpr wchar_t kStartedProperty[] = L"deskclock.started";
+static_assert(sizeof(HANDLE) >= sizeof(std::uint64_t), "a window property holds the stamp");
 // How long a running clock of the folder has to end after it was asked to close. A live clock
 // waits only in its message loop, so it handles WM_CLOSE at once and ends within milliseconds
 // (under Wine on a loaded machine it had ended at most 0.16 s after the second start began,
@@ -51,10 +54,19 @@ std::uint64_t markOf(HWND window) {
     return reinterpret_cast<std::uintptr_t>(GetPropW(window, kFolderProperty));
 }
 
-std::uint64_t creationTime(HANDLE process) {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
-    return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+// When this start happened, by the performance counter: one for the whole system, from boot
+// on, never set and never going back. Process creation times are wall-clock stamps: after
+// the system time was set back (a clock that ran fast corrected, a virtual machine resumed)
+// a new start would count as the older one and leave the running clock. Never 0, which
+// GetPropW gives for a window without the mark.
+std::uint64_t startStamp() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);  // cannot fail from Windows XP on
+    return now.QuadPart > 0 ? static_cast<std::uint64_t>(now.QuadPart) : 1;
+}
+
+std::uint64_t startedOf(HWND window) {
+    return reinterpret_cast<std::uintptr_t>(GetPropW(window, kStartedProperty));
 }
 
 // The folder of the executable that a process runs; empty if it cannot be read.
@@ -72,7 +84,7 @@ struct RunningClock {
     HWND window;
     DWORD processId;
     tk::KernelHandle process;
-    std::uint64_t created;
+    std::uint64_t started;  // 0: a clock of an earlier build, which kept no stamp
 };
 
 BOOL CALLBACK collectMarked(HWND window, LPARAM found) {
@@ -105,8 +117,7 @@ std::vector<RunningClock> runningClocks(std::uint64_t key) {
                 L"program; left alone");
             continue;
         }
-        const std::uint64_t created = creationTime(process.get());
-        clocks.push_back(RunningClock{window, processId, std::move(process), created});
+        clocks.push_back(RunningClock{window, processId, std::move(process), startedOf(window)});
     }
     return clocks;
 }
@@ -133,19 +144,26 @@ std::uint64_t folderKey(std::wstring_view folder) {
     return spellingKey(folder);
 }
 
+SingleInstance::SingleInstance(std::wstring_view folder)
+    : key_(folderKey(folder)), started_(startStamp()) {}
+
 bool SingleInstance::takeOver(HWND window) const {
+    // The stamp first: a window with the folder's mark always has it.
+    if (!SetPropW(window, kStartedProperty,
+                  reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(started_)))) {
+        tk::traceFailure(L"deskclock: could not stamp the clock window with its start");
+    }
     if (!SetPropW(window, kFolderProperty,
                   reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(key_)))) {
         tk::traceFailure(
             L"deskclock: could not mark the clock window; a later start will not replace it");
     }
-    const std::uint64_t created = creationTime(GetCurrentProcess());
     const DWORD self = GetCurrentProcessId();
     std::vector<RunningClock> older;
     for (RunningClock& clock : runningClocks(key_)) {
         // Started after this one (two starts at once, this one slower to get here): that one
         // stays, whether or not it has seen this one yet.
-        if (clock.created > created || (clock.created == created && clock.processId > self)) {
+        if (clock.started > started_ || (clock.started == started_ && clock.processId > self)) {
             return false;
         }
         older.push_back(std::move(clock));

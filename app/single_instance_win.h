@@ -20,19 +20,23 @@ std::uint64_t folderKey(std::wstring_view folder);
 
 class SingleInstance {
 public:
-    explicit SingleInstance(std::wstring_view folder) : key_(folderKey(folder)) {}
+    // Also takes the stamp of this start, by a clock that never goes back.
+    explicit SingleInstance(std::wstring_view folder);
 
-    // Makes `window` the clock of this folder. Marks it, then finds the other clocks of the
-    // folder by their mark and their process (an executable from this very folder), asks
-    // those started before this one to close and waits for them; one whose window is still
+    // Makes `window` the clock of this folder. Marks it with the folder and the stamp of this
+    // start, then finds the other clocks of the folder by their mark and their process (an
+    // executable from this very folder), asks those started before this one (by their stamps;
+    // one without a stamp is older) to close and waits for them; one whose window is still
     // there after a short bound is ended. False if a clock of the folder started after this
-    // one: then this one is the one to go (two started at the same moment leave the later).
+    // one: then this one is the one to go (two stamped alike leave the one of the higher
+    // process id).
     bool takeOver(HWND window) const;
 
     std::uint64_t key() const { return key_; }
 
 private:
     std::uint64_t key_;
+    std::uint64_t started_;
 };
 
 }  // namespace deskclock

@@ -5,6 +5,7 @@ import os
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 from .clock import ClockUnderTest
@@ -12,7 +13,8 @@ from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
                      WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
                      rule_point, window_origin)
-from .session import Failure, Session, check, move_pointer, run, wait_until, windows_path
+from .session import (FAKETIME_LIBRARY, Failure, Session, check, move_pointer, run, wait_until,
+                      windows_path)
 
 
 def times_around(now, before, after):
@@ -129,6 +131,48 @@ def second_start(build):
               "Escape did not end the centred clock with code 0")
         check(clock.close_with(second, windows[0], ["Escape"], click_at=rule_point(CORNER)) == 0,
               "Escape did not end the corner clock with code 0")
+
+
+@case()
+def clock_set_back(build):
+    """The system clock set back an hour between two starts from one folder (a corrected clock,
+    a resumed virtual machine): the new start still replaces the running clock, which ends with
+    code 0, and the new clock, at the place its config.ini gives, shows the time set back."""
+    with tempfile.TemporaryDirectory() as folder:
+        # libfaketime reads the offset from this file on every reading of the wall clock, in
+        # the Wine server, the clocks and the probe alike: the whole system's time goes back.
+        offset = os.path.join(folder, "offset")
+        with open(offset, "w") as f:
+            f.write("+0")
+        faked = {"LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME_TIMESTAMP_FILE": offset,
+                 "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+        with Session(environment=faked) as s, ClockUnderTest(s, build) as clock:
+            clock.write_config("[config]\npos=1\n")
+            first, _ = clock.start()
+            check(window_origin(clock.probe()) == TOP, "the first clock is not at the top")
+            with open(offset, "w") as f:
+                f.write("-3600")
+            clock.write_config("[config]\npos=2\n")
+            second = s.start(clock.exe)
+            try:
+                code = first.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                raise Failure("the running clock did not end when started again after the "
+                              "time went back")
+            check(code == 0, f"the replaced clock ended with {code}")
+            wait_until(lambda: clock.probe().get("rect", "").startswith("%d,%d," % CORNER), 20,
+                       "the new clock is not in the corner that the edited config.ini gives")
+            time.sleep(1.0)  # a close that does not come has no event to wait for
+            check(second.poll() is None, "the new clock ended")
+            check(len(clock.windows()) == 1, "more than one clock on the screen")
+            back = datetime.datetime.now() - datetime.timedelta(hours=1)
+            shown = label_text(clock.probe(), TIME_LABEL)
+            check(shown in times_around(back, 2, 2), f"the clock shows {shown}, not {back:%H:%M:%S}")
+            check(WHITE in label_pixels(s.screenshot(), CORNER, TIME_LABEL),
+                  "no time on the screen in the corner")
+            check(clock.close_with(second, clock.windows()[0], ["Escape"],
+                                   click_at=rule_point(CORNER)) == 0,
+                  "Escape did not end the new clock with code 0")
 
 
 @case()
