@@ -36,7 +36,8 @@ int ClockApp::run() {
     const SingleInstance instance(programFolder());
     if (!start()) return 1;
     // A clock already running from this folder closes once this one is on the screen, so the
-    // user is never left without one. If one started after this one, this one goes instead.
+    // user is never left without one. If one started after this one, or one that does not
+    // close cannot be ended, this one goes instead.
     if (window_.exists() && !instance.takeOver(window_.handle())) {
         DestroyWindow(window_.handle());
     }

@@ -79,7 +79,8 @@ std::wstring imageFolder(HANDLE process) {
     return backslash == std::wstring::npos ? std::wstring{} : path.substr(0, backslash);
 }
 
-// A running clock of the folder: its marked window and its process.
+// A running clock of the folder: its marked window and its process, opened only to wait on
+// it, or not at all where its owner does not let this start open it.
 struct RunningClock {
     HWND window;
     DWORD processId;
@@ -94,7 +95,11 @@ BOOL CALLBACK collectMarked(HWND window, LPARAM found) {
 
 // The other clocks of the folder with `key`: top-level windows with its mark whose process
 // runs an executable from that folder. A window of another program that carries the mark is
-// passed over: it is not closed, not waited for and never ended.
+// passed over: it is not closed, not waited for and never ended. The process is opened with
+// the least rights that tell (waiting on it and reading its image's name), which Windows
+// grants across elevation; the right to end it is asked for only when it has to be ended.
+// A process that not even these are granted for (another user's) cannot be told from a
+// clock of the folder; the mark says it is one, and it is taken for one.
 std::vector<RunningClock> runningClocks(std::uint64_t key) {
     std::vector<HWND> windows;
     EnumWindows(collectMarked, reinterpret_cast<LPARAM>(&windows));
@@ -104,14 +109,14 @@ std::vector<RunningClock> runningClocks(std::uint64_t key) {
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
         if (processId == 0 || processId == GetCurrentProcessId()) continue;
-        tk::KernelHandle process(OpenProcess(
-            SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+        tk::KernelHandle process(
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
         if (!process.valid()) {
-            tk::traceFailure(L"deskclock: cannot open the process of a clock of this folder");
-            continue;
-        }
-        const std::wstring folder = imageFolder(process.get());
-        if (folder.empty() || folderKey(folder) != key) {
+            tk::traceFailure(
+                L"deskclock: the process of a window marked as this folder's clock cannot be "
+                L"opened (another user's?); taken for a clock of the folder");
+        } else if (const std::wstring folder = imageFolder(process.get());
+                   folder.empty() || folderKey(folder) != key) {
             tk::trace(
                 L"deskclock: a window marked as this folder's clock belongs to another "
                 L"program; left alone");
@@ -120,6 +125,29 @@ std::vector<RunningClock> runningClocks(std::uint64_t key) {
         clocks.push_back(RunningClock{window, processId, std::move(process), startedOf(window)});
     }
     return clocks;
+}
+
+// Waits up to `ms` for the clock's process to end, or, where it could not be opened, for its
+// marked window to go. True if it went.
+bool waitForEnd(const RunningClock& clock, std::uint64_t key, DWORD ms) {
+    if (clock.process.valid()) return WaitForSingleObject(clock.process.get(), ms) == WAIT_OBJECT_0;
+    constexpr DWORD kLookMs = 10;  // no handle to wait on: the window is looked at
+    const DWORD start = GetTickCount();
+    while (IsWindow(clock.window) && markOf(clock.window) == key) {
+        if (GetTickCount() - start >= ms) return false;
+        Sleep(kLookMs);
+    }
+    return true;
+}
+
+// Ends a clock that did not answer; false (traced) if this start is not allowed to.
+bool end(const RunningClock& clock) {
+    const tk::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, clock.processId));
+    if (!process.valid() || !TerminateProcess(process.get(), 1)) {
+        tk::traceFailure(L"deskclock: could not end the clock that does not answer");
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -168,22 +196,31 @@ bool SingleInstance::takeOver(HWND window) const {
         }
         older.push_back(std::move(clock));
     }
-    for (const RunningClock& clock : older) PostMessageW(clock.window, WM_CLOSE, 0, 0);
-    const DWORD start = GetTickCount();
+    // A clock that cannot be asked (another user's, an elevated one: the system drops the
+    // request) is not waited for.
+    std::vector<bool> asked;
     for (const RunningClock& clock : older) {
+        asked.push_back(PostMessageW(clock.window, WM_CLOSE, 0, 0) != FALSE);
+        if (!asked.back()) tk::traceFailure(L"deskclock: could not ask the running clock to close");
+    }
+    const DWORD start = GetTickCount();
+    for (std::size_t i = 0; i < older.size(); ++i) {
+        const RunningClock& clock = older[i];
         const DWORD waited = GetTickCount() - start;
-        const DWORD left = waited < kAnswerMs ? kAnswerMs - waited : 0;
-        if (WaitForSingleObject(clock.process.get(), left) == WAIT_OBJECT_0) continue;
+        const DWORD left = asked[i] && waited < kAnswerMs ? kAnswerMs - waited : 0;
+        if (waitForEnd(clock, key_, left)) continue;
         if (!IsWindow(clock.window) || markOf(clock.window) != key_) {
             // It closed its window and is on its way out.
             tk::trace(L"deskclock: the replaced clock closed but has not ended yet");
             continue;
         }
         tk::trace(
-            L"deskclock: the clock running from this folder did not answer within a "
-            L"second (hung or stopped); ending it");
-        if (!TerminateProcess(clock.process.get(), 1)) {
-            tk::traceFailure(L"deskclock: could not end the clock that does not answer");
+            L"deskclock: the clock running from this folder did not close when asked "
+            L"(hung, stopped, or out of reach); ending it");
+        if (!end(clock)) {
+            // Two clocks would stand on the desktop: the one that cannot be replaced stays.
+            tk::trace(L"deskclock: this start yields to the clock that runs from this folder");
+            return false;
         }
     }
     return true;

@@ -1,7 +1,8 @@
 // One clock per folder. A clock started from a folder in which one already runs (the same
 // config.ini) takes its place: its window opens first, then the running clock is asked to
-// close and ends with exit code 0; one that does not answer (hung, or stopped) is ended. Clocks
-// from different folders run side by side.
+// close and ends with exit code 0; one that does not answer (hung, or stopped) is ended, and
+// where it may not be (another user's, or elevated) the new start yields to it. Clocks from
+// different folders run side by side.
 #pragma once
 
 #include <windows.h>
@@ -28,8 +29,8 @@ public:
     // executable from this very folder), asks those started before this one (by their stamps;
     // one without a stamp is older) to close and waits for them; one whose window is still
     // there after a short bound is ended. False if a clock of the folder started after this
-    // one: then this one is the one to go (two stamped alike leave the one of the higher
-    // process id).
+    // one (two stamped alike leave the one of the higher process id), or if one that does not
+    // close may not be ended (another user's, or elevated): then this one is the one to go.
     bool takeOver(HWND window) const;
 
     std::uint64_t key() const { return key_; }

@@ -12,6 +12,11 @@
 //                                (KIND mutex) or an event (KIND event) under the name that
 //                                earlier clocks from FOLDER locked, and a window marked as
 //                                FOLDER's clock, until stdin ends
+//   clock_probe.exe guard RIGHTS FOLDER  as a clock of FOLDER that another user or an elevated
+//                                start left running: a window marked as FOLDER's clock, in a
+//                                process that others may open only for RIGHTS (limited:
+//                                waiting on it and its image name; none: nothing), that does
+//                                not answer, until stdin ends. Run it from FOLDER.
 //   clock_probe.exe desktop NAME ...  any of the above on the Wine virtual desktop NAME
 //   clock_probe.exe mode W H     changes the display mode to W x H (ChangeDisplaySettingsEx;
 //                                under Wine it takes effect inside a virtual desktop)
@@ -22,6 +27,8 @@
 // After windows.h, which they need.
 #include <mmsystem.h>
 #include <psapi.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <cmath>
 #include <cstdint>
@@ -166,6 +173,34 @@ int squat(const char* kind, const char* folderArgument) {
     std::printf("squatting=%d\n", object.value && markedOk ? 1 : 0);
     std::fflush(stdout);
     while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+int guard(const char* rights, const char* folderArgument) {
+    // SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION for everyone, or an empty list.
+    const wchar_t* sddl = std::strcmp(rights, "limited") == 0 ? L"D:(A;;0x101000;;;WD)" : L"D:";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    const bool guarded =
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                             nullptr) &&
+        GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) &&
+        SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+    const HWND marked = CreateWindowExW(0, L"STATIC", L"guarded clock", WS_POPUP, 0, 0, 10, 10,
+                                        nullptr, nullptr, nullptr, nullptr);
+    const bool markedOk =
+        marked &&
+        SetPropW(marked, L"deskclock.started", reinterpret_cast<HANDLE>(std::uintptr_t{1})) &&
+        SetPropW(marked, L"deskclock.folder",
+                 reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(
+                     deskclock::folderKey(wide(folderArgument)))));
+    std::printf("guarded=%d\n", guarded && markedOk ? 1 : 0);
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {  // no message loop: a close request is never answered
     }
     return 0;
 }
@@ -359,6 +394,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "mode") == 0) return changeMode(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "short") == 0) return printShortPath(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "squat") == 0) return squat(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "guard") == 0) return guard(argv[2], argv[3]);
     const HWND clock = FindWindowW(L"tk.Form", nullptr);
     if (!clock) {
         std::printf("found=0\n");

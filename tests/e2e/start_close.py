@@ -301,6 +301,39 @@ def frozen_clock(build):
 
 
 @case()
+def unreachable_clock(build):
+    """A clock of the folder that this start can neither ask to close nor end (it does not
+    answer, and its process lets others only wait on it and read its name, or not even that:
+    started elevated or by another user): the new start yields, ending with code 0, rather
+    than run beside it; the running clock is left as it was."""
+    failures = []
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        guard_exe = os.path.join(clock.folder, "clock_probe.exe")  # from the clock's folder
+        shutil.copy(clock.tool("clock_probe"), guard_exe)
+        for rights in ("limited", "none"):
+            guard = subprocess.Popen(["wine", guard_exe, "guard", rights, windows_path(clock.folder)],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+            s.processes.append(guard)
+            check(guard.stdout.readline().strip() == "guarded=1", f"no guarded clock ({rights})")
+            started = s.start(clock.exe)
+            try:
+                code = started.wait(timeout=15)
+                if code != 0:
+                    failures.append(f"{rights}: the new start ended with {code}")
+            except subprocess.TimeoutExpired:
+                failures.append(f"{rights}: the new start runs beside the running clock")
+                started.kill()
+                started.wait()
+            if guard.poll() is not None:
+                failures.append(f"{rights}: the running clock was ended")
+            guard.stdin.close()
+            guard.wait(timeout=10)
+            wait_until(lambda: not clock.windows(), 10, "a clock is still shown")
+    check(not failures, "; ".join(failures))
+
+
+@case()
 def hostile_names(build):
     """Another program holding a mutex, or an event, under the name earlier clocks locked their
     folder with, and a window of its own marked as the folder's clock: a second start still
