@@ -34,13 +34,20 @@ bool ClockApp::start() {
 
 int ClockApp::run() {
     const SingleInstance instance(programFolder());
+    instance_ = &instance;
     if (!start()) return 1;
+    // The whole face before any wait for a clock that is slow to go: the labels would
+    // otherwise be painted only once the message loop runs, and the rule stand alone.
+    if (window_.exists()) {
+        RedrawWindow(window_.handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
     // A clock already running from this folder closes once this one is on the screen, so the
     // user is never left without one. If one started after this one, or one that does not
     // close cannot be ended, this one goes instead.
     if (window_.exists() && !instance.takeOver(window_.handle())) {
         DestroyWindow(window_.handle());
     }
+    instance_ = nullptr;
     int code = 0;
     if (window_.exists()) code = window_.runMessageLoop();
     exitHook_();
@@ -62,6 +69,9 @@ void ClockApp::onClockWindowCreated() {
                                      settings_.lunarColor});
     face_.setRuleColour(kRuleColour);
     configured_ = true;
+    // Last, as the window is about to be shown: a clock of the folder started after this one
+    // stays, and this one is closed unseen (the toolkit does not show a destroyed window).
+    if (instance_ && !instance_->claim(window_.handle())) DestroyWindow(window_.handle());
 }
 
 // Where the clock goes follows the shell (a restarted shell's notice), the screens and the

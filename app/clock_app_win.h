@@ -12,6 +12,8 @@
 
 namespace deskclock {
 
+class SingleInstance;
+
 class ClockApp {
 public:
     explicit ClockApp(ClockSource& clock) : ClockApp(clock, nullptr) {}
@@ -61,6 +63,8 @@ private:
     bool configured_ = false;
     // WM_DPICHANGED posted by another program: its lParam is no rectangle of this process.
     tk::PostedMessageFilter postedDpiChanges_;
+    // The clock of its folder (run() only): marks the window before its first show.
+    const SingleInstance* instance_ = nullptr;
     // Broadcast by the desktop shell to top-level windows each time it starts.
     UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 };

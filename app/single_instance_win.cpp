@@ -1,5 +1,7 @@
 #include "app/single_instance_win.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +10,16 @@
 #include "toolkit/trace.h"
 
 namespace deskclock {
+
+// A running clock of the folder: its marked window and its process, opened only to wait on
+// it, or not at all where its owner does not let this start open it.
+struct SingleInstance::RunningClock {
+    HWND window;
+    DWORD processId;
+    tk::KernelHandle process;
+    std::uint64_t started;  // 0: a clock of an earlier build, which kept no stamp
+};
+using RunningClock = SingleInstance::RunningClock;
 
 namespace {
 // The window property that names the folder of a running clock; its value is the folder key.
@@ -79,14 +91,12 @@ std::wstring imageFolder(HANDLE process) {
     return backslash == std::wstring::npos ? std::wstring{} : path.substr(0, backslash);
 }
 
-// A running clock of the folder: its marked window and its process, opened only to wait on
-// it, or not at all where its owner does not let this start open it.
-struct RunningClock {
-    HWND window;
-    DWORD processId;
-    tk::KernelHandle process;
-    std::uint64_t started;  // 0: a clock of an earlier build, which kept no stamp
-};
+// Whether a clock stamped `started` in process `processId` started after this one, stamped
+// `mine`. Two stamped alike (a counter's tick apart at most) are ordered by their process ids,
+// so that each of the two comes to the same answer.
+bool startedAfter(std::uint64_t started, DWORD processId, std::uint64_t mine) {
+    return started > mine || (started == mine && processId > GetCurrentProcessId());
+}
 
 BOOL CALLBACK collectMarked(HWND window, LPARAM found) {
     reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
@@ -100,7 +110,10 @@ BOOL CALLBACK collectMarked(HWND window, LPARAM found) {
 // grants across elevation; the right to end it is asked for only when it has to be ended.
 // A process that not even these are granted for (another user's) cannot be told from a
 // clock of the folder; the mark says it is one, and it is taken for one.
-std::vector<RunningClock> runningClocks(std::uint64_t key) {
+// With `newerThan`, only those started after that stamp, which are rare: the others are not
+// opened.
+std::vector<RunningClock> runningClocks(std::uint64_t key,
+                                        std::optional<std::uint64_t> newerThan = std::nullopt) {
     std::vector<HWND> windows;
     EnumWindows(collectMarked, reinterpret_cast<LPARAM>(&windows));
     std::vector<RunningClock> clocks;
@@ -109,6 +122,7 @@ std::vector<RunningClock> runningClocks(std::uint64_t key) {
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
         if (processId == 0 || processId == GetCurrentProcessId()) continue;
+        if (newerThan && !startedAfter(startedOf(window), processId, *newerThan)) continue;
         tk::KernelHandle process(
             OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
         if (!process.valid()) {
@@ -127,17 +141,29 @@ std::vector<RunningClock> runningClocks(std::uint64_t key) {
     return clocks;
 }
 
+enum class Waited { ended, stays, superseded };
+
 // Waits up to `ms` for the clock's process to end, or, where it could not be opened, for its
-// marked window to go. True if it went.
-bool waitForEnd(const RunningClock& clock, std::uint64_t key, DWORD ms) {
-    if (clock.process.valid()) return WaitForSingleObject(clock.process.get(), ms) == WAIT_OBJECT_0;
-    constexpr DWORD kLookMs = 10;  // no handle to wait on: the window is looked at
+// marked window to go. Looks every few milliseconds whether a clock of the folder started
+// after this one (`started`) has come meanwhile: then this one goes at once (superseded)
+// rather than stay on the screen beside it until the wait is over.
+Waited waitForEnd(const RunningClock& clock, std::uint64_t key, std::uint64_t started, DWORD ms) {
+    constexpr DWORD kLookMs = 10;
     const DWORD start = GetTickCount();
-    while (IsWindow(clock.window) && markOf(clock.window) == key) {
-        if (GetTickCount() - start >= ms) return false;
-        Sleep(kLookMs);
+    for (;;) {
+        const DWORD waited = GetTickCount() - start;
+        const DWORD slice = waited < ms ? std::min(kLookMs, ms - waited) : 0;
+        if (clock.process.valid()) {
+            if (WaitForSingleObject(clock.process.get(), slice) == WAIT_OBJECT_0) {
+                return Waited::ended;
+            }
+        } else {
+            if (!IsWindow(clock.window) || markOf(clock.window) != key) return Waited::ended;
+            Sleep(slice);
+        }
+        if (!runningClocks(key, started).empty()) return Waited::superseded;
+        if (slice == 0) return Waited::stays;
     }
-    return true;
 }
 
 // Ends a clock that did not answer; false (traced) if this start is not allowed to.
@@ -175,7 +201,7 @@ std::uint64_t folderKey(std::wstring_view folder) {
 SingleInstance::SingleInstance(std::wstring_view folder)
     : key_(folderKey(folder)), started_(startStamp()) {}
 
-bool SingleInstance::takeOver(HWND window) const {
+void SingleInstance::mark(HWND window) const {
     // The stamp first: a window with the folder's mark always has it.
     if (!SetPropW(window, kStartedProperty,
                   reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(started_)))) {
@@ -186,16 +212,53 @@ bool SingleInstance::takeOver(HWND window) const {
         tk::traceFailure(
             L"deskclock: could not mark the clock window; a later start will not replace it");
     }
-    const DWORD self = GetCurrentProcessId();
+}
+
+// Two clocks on the screen are one too many only for a moment: the one leaving and the one
+// staying. With many starts at once, each would show itself before it closed the clocks
+// before it, and several would stand stacked while they close one another; so before its
+// first show a clock closes all the older ones but the newest one on the screen, which it
+// replaces once it is shown itself (takeOver). That one stays visible meanwhile, so the user
+// is never without a clock.
+bool SingleInstance::claim(HWND window) const {
+    mark(window);
+    std::optional<std::vector<RunningClock>> older = olderClocks();
+    if (!older) return false;
+    const auto shown = std::max_element(
+        older->begin(), older->end(), [](const RunningClock& a, const RunningClock& b) {
+            return IsWindowVisible(a.window) < IsWindowVisible(b.window) ||
+                   (IsWindowVisible(a.window) == IsWindowVisible(b.window) &&
+                    a.started < b.started);
+        });
+    const bool keep = shown != older->end() && IsWindowVisible(shown->window);
+    std::vector<RunningClock> others;
+    for (auto clock = older->begin(); clock != older->end(); ++clock) {
+        if (!(keep && clock == shown)) others.push_back(std::move(*clock));
+    }
+    return replace(std::move(others));
+}
+
+bool SingleInstance::takeOver(HWND window) const {
+    if (markOf(window) != key_) mark(window);
+    std::optional<std::vector<RunningClock>> older = olderClocks();
+    return older && replace(std::move(*older));
+}
+
+std::optional<std::vector<RunningClock>> SingleInstance::olderClocks() const {
     std::vector<RunningClock> older;
     for (RunningClock& clock : runningClocks(key_)) {
-        // Started after this one (two starts at once, this one slower to get here): that one
+        // Started after this one (many starts at once, this one slower to get here): that one
         // stays, whether or not it has seen this one yet.
-        if (clock.started > started_ || (clock.started == started_ && clock.processId > self)) {
-            return false;
+        if (startedAfter(clock.started, clock.processId, started_)) {
+            tk::trace(L"deskclock: a clock of this folder started after this one; this one closes");
+            return std::nullopt;
         }
         older.push_back(std::move(clock));
     }
+    return older;
+}
+
+bool SingleInstance::replace(std::vector<RunningClock> older) const {
     // A clock that cannot be asked (another user's, an elevated one: the system drops the
     // request) is not waited for.
     std::vector<bool> asked;
@@ -206,9 +269,14 @@ bool SingleInstance::takeOver(HWND window) const {
     const DWORD start = GetTickCount();
     for (std::size_t i = 0; i < older.size(); ++i) {
         const RunningClock& clock = older[i];
-        const DWORD waited = GetTickCount() - start;
-        const DWORD left = asked[i] && waited < kAnswerMs ? kAnswerMs - waited : 0;
-        if (waitForEnd(clock, key_, left)) continue;
+        const DWORD spent = GetTickCount() - start;
+        const DWORD left = asked[i] && spent < kAnswerMs ? kAnswerMs - spent : 0;
+        const Waited waited = waitForEnd(clock, key_, started_, left);
+        if (waited == Waited::ended) continue;
+        if (waited == Waited::superseded) {
+            tk::trace(L"deskclock: a clock of this folder started after this one; this one closes");
+            return false;
+        }
         if (!IsWindow(clock.window) || markOf(clock.window) != key_) {
             // It closed its window and is on its way out.
             tk::trace(L"deskclock: the replaced clock closed but has not ended yet");

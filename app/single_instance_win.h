@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace deskclock {
 
@@ -24,18 +26,37 @@ public:
     // Also takes the stamp of this start, by a clock that never goes back.
     explicit SingleInstance(std::wstring_view folder);
 
-    // Makes `window` the clock of this folder. Marks it with the folder and the stamp of this
+    // Marks `window` as a clock of this folder started now, before it is first shown, and
+    // replaces (as takeOver) the older clocks of the folder but the newest one on the screen,
+    // which takeOver replaces once this one is shown. False (traced) if a clock of the folder
+    // started after this one already runs, or one of those older ones cannot be replaced:
+    // then this one goes without ever being shown, so that many starts at once do not stack
+    // their clocks.
+    bool claim(HWND window) const;
+
+    // Makes `window` the clock of this folder, once it is on the screen. Marks it with the folder and the stamp of this
     // start, then finds the other clocks of the folder by their mark and their process (an
     // executable from this very folder), asks those started before this one (by their stamps;
     // one without a stamp is older) to close and waits for them; one whose window is still
     // there after a short bound is ended. False if a clock of the folder started after this
-    // one (two stamped alike leave the one of the higher process id), or if one that does not
-    // close may not be ended (another user's, or elevated): then this one is the one to go.
+    // one (two stamped alike leave the one of the higher process id), also one that comes
+    // while this one waits, or if one that does not close may not be ended (another user's,
+    // or elevated): then this one is the one to go.
     bool takeOver(HWND window) const;
 
     std::uint64_t key() const { return key_; }
 
+    struct RunningClock;
+
 private:
+    void mark(HWND window) const;
+    // The other clocks of the folder, all started before this one; nothing (traced) if one
+    // started after it.
+    std::optional<std::vector<RunningClock>> olderClocks() const;
+    // Asks `older` to close and waits for them, ending one that does not answer. False
+    // (traced) if this one is to go instead.
+    bool replace(std::vector<RunningClock> older) const;
+
     std::uint64_t key_;
     std::uint64_t started_;
 };

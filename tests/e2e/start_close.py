@@ -10,9 +10,9 @@ import time
 
 from .clock import ClockUnderTest
 from .registry import case
-from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
-                     WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
-                     rule_point, window_origin)
+from .screen import (CENTRE, CORNER, DATE_LABEL, LABELS, LUNAR_LABEL, RULE, TIME_LABEL, TOP,
+                     WEEKDAY_LABEL, WEEKDAYS, WHITE, WINDOW_SIZE, FrameRecorder, drag,
+                     label_pixels, label_text, read_time_from_screen, rule_point, window_origin)
 from .session import (FAKETIME_LIBRARY, Failure, Session, check, move_pointer, run, wait_until,
                       windows_path)
 
@@ -298,6 +298,87 @@ def frozen_clock(build):
         check(clock.close_with(third, clock.windows()[0], ["Escape"],
                            click_at=rule_point(window_origin(clock.probe()))) == 0,
               "Escape did not end the third clock with code 0")
+
+
+# How long a picture of the clock may show its rule without all its texts: the moment it takes
+# to paint the labels (a few milliseconds under Wine), far below the second that a wait for a
+# frozen clock lasts.
+BARE_FACE_SECONDS = 0.1
+
+
+@case()
+def face_while_replacing_a_frozen_clock(build):
+    """While the new clock waits for a frozen clock of the folder to go, it shows its whole
+    face: no picture of it shows the rule without all four texts for longer than it takes to
+    paint them, where before the labels waited for the end of the wait."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        clock.write_config("[config]\npos=1\n")
+        frozen, _ = clock.start()
+        os.kill(frozen.pid, signal.SIGSTOP)
+        try:
+            clock.write_config("[config]\npos=2\n")
+            recorder = FrameRecorder((*CORNER, *WINDOW_SIZE))
+            second = s.start(clock.exe)
+            time.sleep(2.0)  # the whole wait (a second) and the first ticks after it
+            frames = recorder.stop()
+        finally:
+            os.kill(frozen.pid, signal.SIGCONT)
+        # Each picture stands until the next; the labels paint one after another within a
+        # few milliseconds, and a repainted label is cleared just before its text is drawn.
+        standing = [(at, f, later - at) for (at, f), (later, _) in zip(frames, frames[1:])]
+        faces = [(at, f, lasted) for at, f, lasted in standing
+                 if WHITE in label_pixels(f, (0, 0), RULE)]
+        check(faces, "the new clock never showed in the corner")
+        bare = [f"{lasted:.2f} s at {at:.2f} s" for at, f, lasted in faces
+                if lasted > BARE_FACE_SECONDS
+                and any(label_pixels(f, (0, 0), label).count(WHITE) < 10 for label in LABELS)]
+        check(not bare, f"the new clock showed its rule without all its texts for {', '.join(bare)}")
+        check(second.poll() is None, "the new clock ended")
+        frozen.wait(timeout=10)
+        check(clock.close_with(second, clock.windows()[0], ["Escape"],
+                               click_at=rule_point(CORNER)) == 0,
+              "Escape did not end the new clock with code 0")
+
+
+@case()
+def ten_starts_at_once(build):
+    """Ten clocks started from one folder at the same moment: at no moment are more than two
+    on the screen (the one leaving and the one staying), and one is left; the others end with
+    code 0."""
+    from Xlib import X, display
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        connection = display.Display()
+        root = connection.screen().root
+
+        def shown():
+            count = 0
+            for window in root.query_tree().children:
+                try:
+                    wm_class = window.get_wm_class() or ()
+                    if "clock.exe" in wm_class and \
+                            window.get_attributes().map_state == X.IsViewable:
+                        count += 1
+                except Exception:  # gone between the listing and the look
+                    pass
+            return count
+
+        starts = [s.start(clock.exe) for _ in range(10)]
+        most, deadline = 0, time.monotonic() + 30
+        while time.monotonic() < deadline:
+            most = max(most, shown())
+            running = [p for p in starts if p.poll() is None]
+            if len(running) == 1 and shown() == 1:
+                break
+        connection.close()
+        check(most <= 2, f"{most} clocks were on the screen at once")
+        time.sleep(1.0)  # a second clock that does not come has no event to wait for
+        running = [p for p in starts if p.poll() is None]
+        check(len(running) == 1 and len(clock.windows()) == 1, "not one clock left")
+        codes = [p.returncode for p in starts if p is not running[0]]
+        check(codes == [0] * 9, f"the other clocks ended with {codes}")
+        check(clock.close_with(running[0], clock.windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
+              "Escape did not end the clock with code 0")
 
 
 @case()
