@@ -62,21 +62,57 @@ std::optional<Text> exactAnsi(std::wstring_view path) {
 }
 }  // namespace
 
-Text ansiPathNaming(std::wstring_view path) {
-    if (std::optional<Text> exact = exactAnsi(path)) return *exact;
+namespace {
+// The short (8.3) form of an existing file or folder; empty if it has none or does not exist.
+std::wstring shortPathOf(std::wstring_view path) {
     const std::wstring longPath(path);
     std::wstring shortPath(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetShortPathNameW(longPath.c_str(), shortPath.data(),
                                                static_cast<DWORD>(shortPath.size()));
-        if (length == 0) return Text{};
+        if (length == 0) return {};
         if (length < shortPath.size()) {
             shortPath.resize(length);
-            break;
+            return shortPath;
         }
         shortPath.resize(length);
     }
-    return exactAnsi(shortPath).value_or(Text{});
+}
+}  // namespace
+
+Text ansiPathNaming(std::wstring_view path) {
+    if (std::optional<Text> exact = exactAnsi(path)) return *exact;
+    return exactAnsi(shortPathOf(path)).value_or(Text{});
+}
+
+namespace {
+// Whether the profile functions take `path`: they turn it into UTF-16 and stop at MAX_PATH
+// characters there (not bytes: a double-byte character counts once).
+bool fitsProfileFunctions(const Text& path) {
+    if (path.empty()) return false;
+    const int characters = MultiByteToWideChar(CP_ACP, 0, path.data(),
+                                               static_cast<int>(path.size()), nullptr, 0);
+    return characters > 0 && characters < MAX_PATH;
+}
+}  // namespace
+
+Text profilePathNaming(std::wstring_view folder, std::string_view name) {
+    const std::wstring wideName(name.begin(), name.end());
+    Text path = ansiPathNaming(folder);
+    if (!path.empty()) path = concatTexts({path, "\\", name});
+    if (fitsProfileFunctions(path)) return path;
+    // The file's short form where it exists (a reader), else its folder's (a writer's new file).
+    std::wstring shortened = shortPathOf(std::wstring(folder) + L"\\" + wideName);
+    if (shortened.empty()) {
+        shortened = shortPathOf(folder);
+        if (!shortened.empty()) shortened += L"\\" + wideName;
+    }
+    Text shortPath = exactAnsi(shortened).value_or(Text{});
+    if (fitsProfileFunctions(shortPath)) return shortPath;
+    tk::trace(L"deskclock: " + wideName +
+              L" in the program's folder has no name in the ANSI code page under 260 "
+              L"characters, even its short one; it can be neither read nor written");
+    return Text{};
 }
 
 Text programDirectory() {
@@ -103,8 +139,8 @@ Text readConfigValue(std::string_view path, std::string_view section, std::strin
 }
 
 void loadSettings(Settings& settings) {
-    const Text directory = programDirectory();
-    if (!directory.empty()) settings.configPath = concatTexts({directory, "\\config.ini"});
+    const std::wstring folder = programFolder();
+    if (!folder.empty()) settings.configPath = profilePathNaming(folder, "config.ini");
     // Without a path nothing is read: an empty path would make the profile functions read
     // win.ini, and "\config.ini" the root of the current drive.
     const auto read = [&settings](std::string_view key, std::string_view defaultValue) {

@@ -3,6 +3,7 @@
 import math
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import time
@@ -11,7 +12,7 @@ from .checks import check_running_clock, check_texts, shown_seconds
 from .clock import ClockUnderTest
 from .registry import case
 from .screen import CENTRE, CORNER, TIME_LABEL, TOP, WHITE, WINDOW_SIZE, label_pixels, window_origin
-from .session import Failure, Session, check, wait_until
+from .session import Failure, Session, check, wait_until, windows_path
 
 RED, GREEN, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 0)
 DEFAULTS = (WHITE, WHITE, WHITE, WHITE)
@@ -86,6 +87,26 @@ def bad_config(build):
                 elif os.path.exists(path):
                     os.remove(path)
     check(not failures, "; ".join(failures))
+
+
+@case()
+def long_config_path(build):
+    """A clock in a folder whose config.ini path is longer than the 260 characters the profile
+    functions take (271 here; the executable's own path is shorter, 269): it reads its
+    settings all the same."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        base = windows_path(clock.folder)
+        # Two folders, the second as long as it takes for 271 characters in all. (winepath
+        # itself cuts its answers at 260 characters: the base is named, not the whole.)
+        first = "a" * 120
+        second = "b" * (271 - len(base + "\\" + first + "\\" + "\\config.ini"))
+        folder = os.path.join(clock.folder, first, second)
+        os.makedirs(folder)
+        shutil.copy(clock.exe, folder)
+        deep = ClockUnderTest(s, build, exe=os.path.join(folder, "clock.exe"))
+        with open(os.path.join(folder, "config.ini"), "wb") as f:
+            f.write(b"[config]\r\npos=2\r\nTime_color=FF0000\r\n")
+        check_running_clock(deep, (RED, WHITE, WHITE, WHITE), CORNER)
 
 
 def hold_open(clock, path):
