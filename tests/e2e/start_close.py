@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import time
 
-from .clock import ClockUnderTest
+from .clock import ClockUnderTest, rule_of
 from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LABELS, LUNAR_LABEL, RULE, TIME_LABEL, TOP,
                      WEEKDAY_LABEL, WEEKDAYS, WHITE, WINDOW_SIZE, FrameRecorder, drag,
@@ -61,8 +61,12 @@ def escape_with_modifiers(build):
     """Shift, Ctrl and Alt with Escape leave the clock open; Escape alone closes it with 0."""
     with Session() as s, ClockUnderTest(s, build) as clock:
         process, window = clock.start()
+        on_rule = rule_of(window)
         for keys in (["shift+Escape"], ["ctrl+Escape"], ["alt+Escape"], ["Return"], ["F1"]):
-            run(["xdotool", "windowfocus", "--sync", window])
+            move_pointer(*on_rule)
+            run(["xdotool", "click", "1"])  # the clock has the keyboard once clicked
+            time.sleep(0.2)  # Wine takes the focus change in after the X server reports it
+            check(clock.probe().get("foreground") == "1", "a click did not activate the clock")
             run(["xdotool", "key", *keys])
             time.sleep(0.7)  # a close that does not come has no event to wait for
             check(process.poll() is None, f"{keys[0]} closed the clock")
