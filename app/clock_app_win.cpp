@@ -79,6 +79,7 @@ void ClockApp::onClockWindowCreated() {
 // zone or its daylight-saving rules change, and after resume from sleep, rather than up to a
 // second later or, for a zone change, in the old zone until the next start.
 void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) return SingleInstance::unmark(window_.handle());
     if (!configured_) return;  // the created handler has not run yet
     if (message == taskbarCreated_ && taskbarCreated_ != 0) return placement_.followShell();
     switch (message) {

@@ -220,6 +220,11 @@ void SingleInstance::mark(HWND window) const {
 // first show a clock closes all the older ones but the newest one on the screen, which it
 // replaces once it is shown itself (takeOver). That one stays visible meanwhile, so the user
 // is never without a clock.
+void SingleInstance::unmark(HWND window) {
+    RemovePropW(window, kFolderProperty);  // the mark first: a marked window has its stamp
+    RemovePropW(window, kStartedProperty);
+}
+
 bool SingleInstance::claim(HWND window) const {
     mark(window);
     std::optional<std::vector<RunningClock>> older = olderClocks();

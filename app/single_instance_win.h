@@ -46,6 +46,10 @@ public:
 
     std::uint64_t key() const { return key_; }
 
+    // Takes the marks off `window`, as it is being destroyed: the system keeps a window's
+    // properties until they are removed, and a window that is going is no clock to replace.
+    static void unmark(HWND window);
+
     struct RunningClock;
 
 private:

@@ -466,6 +466,53 @@ TEST_F(ClockAppTest, ADisplayChangeDuringADragWaitsForItsEnd) {
     EXPECT_EQ(r.top, 40);
 }
 
+// The marks that name a clock's window as its folder's are taken off before the window goes:
+// the system keeps a window's properties until they are removed.
+class MarksWhenDestroyed {
+public:
+    MarksWhenDestroyed() {
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, seen, nullptr, GetCurrentThreadId());
+        marks_.clear();
+    }
+    MarksWhenDestroyed(const MarksWhenDestroyed&) = delete;
+    MarksWhenDestroyed& operator=(const MarksWhenDestroyed&) = delete;
+    ~MarksWhenDestroyed() { UnhookWindowsHookEx(hook_); }
+    // For each form destroyed: how many of the two marks it still had.
+    const std::vector<int>& marks() const { return marks_; }
+
+private:
+    static LRESULT CALLBACK seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        wchar_t name[32] = {};
+        if (code == HC_ACTION && sent->message == WM_NCDESTROY &&
+            GetClassNameW(sent->hwnd, name, 32) && std::wstring_view(name) == L"tk.Form") {
+            marks_.push_back((GetPropW(sent->hwnd, L"deskclock.folder") ? 1 : 0) +
+                             (GetPropW(sent->hwnd, L"deskclock.started") ? 1 : 0));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline std::vector<int> marks_;
+    HHOOK hook_ = nullptr;
+};
+
+TEST(ClockAppRunTest, TheMarksOfTheClockGoBeforeItsWindow) {
+    tk::testing::dropPendingQuit();
+    const MarksWhenDestroyed watcher;
+    SystemClock clock;
+    ClockApp app{clock};
+    static ClockApp* running = nullptr;
+    running = &app;
+    // Closed once its message loop runs, as by Escape.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (running->window().exists()) PostMessageW(running->window().handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(app.run(), 0);
+    KillTimer(nullptr, timer);
+    running = nullptr;
+    EXPECT_EQ(watcher.marks(), std::vector<int>{0}) << "the window went with its marks on";
+}
+
 // A clock.exe started from this test's own folder, the clock a user already has running there;
 // closed and removed again at the end.
 class ClockRunningBesideThisTest {
