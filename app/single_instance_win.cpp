@@ -177,7 +177,14 @@ bool end(const RunningClock& clock) {
 }
 }  // namespace
 
-std::uint64_t folderKey(std::wstring_view folder) {
+FileInformationQuery systemFileInformationQuery() {
+    static const FileInformationQuery query = reinterpret_cast<FileInformationQuery>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                               "GetFileInformationByHandleEx")));
+    return query;
+}
+
+std::uint64_t folderKey(std::wstring_view folder, FileInformationQuery query) {
     std::wstring path(folder);
     // "C:" alone names the current folder of drive C; the program in the root means "C:\".
     if (!path.empty() && path.back() == L':') path += L'\\';
@@ -186,6 +193,19 @@ std::uint64_t folderKey(std::wstring_view folder) {
     const tk::KernelHandle handle(
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    // FILE_ID_INFO, spelled out so the build does not depend on WINVER.
+    struct {
+        ULONGLONG volumeSerialNumber;
+        unsigned char fileId[16];  // little-endian: the 64-bit index is the low half
+    } wide{};
+    constexpr int kFileIdInfo = 18;
+    if (handle.valid() && query && query(handle.get(), kFileIdInfo, &wide, sizeof wide)) {
+        const unsigned char* high = wide.fileId + 8;
+        if (std::any_of(high, high + 8, [](unsigned char b) { return b != 0; })) {
+            return fnv1a(&wide, sizeof wide);
+        }
+    }
+    // Before Windows 8, on Vista's kernel32 without the call, and for ids that fit in 64 bits.
     BY_HANDLE_FILE_INFORMATION info{};
     if (handle.valid() && GetFileInformationByHandle(handle.get(), &info)) {
         const DWORD identity[] = {info.dwVolumeSerialNumber, info.nFileIndexHigh,

@@ -14,12 +14,21 @@
 
 namespace deskclock {
 
+// GetFileInformationByHandleEx (Windows Vista on), as looked up at run time; its class
+// FileIdInfo, the 128-bit file id, comes with Windows 8.
+using FileInformationQuery = BOOL(WINAPI*)(HANDLE file, int infoClass, void* info, DWORD size);
+// The system's, or null where it has none.
+FileInformationQuery systemFileInformationQuery();
+
 // A key for a folder: the same for every path that leads to it (any case, "." and "..",
 // forward slashes, "\\?\", its short name, a drive letter mapped to it, a symbolic link to
 // it), different for different folders. It is made from what a handle to the folder names:
-// its volume's serial number and its file index. A folder that cannot be opened is keyed by
-// its full path in upper case (traced).
-std::uint64_t folderKey(std::wstring_view folder);
+// its volume's serial number and its file id. The 128-bit id (FileIdInfo, through `query`)
+// where the file system gives one that does not fit in 64 bits (ReFS, some network shares,
+// whose 64-bit index need not be unique), else the 64-bit index, as clocks of earlier builds
+// have it. A folder that cannot be opened is keyed by its full path in upper case (traced).
+std::uint64_t folderKey(std::wstring_view folder,
+                        FileInformationQuery query = systemFileInformationQuery());
 
 class SingleInstance {
 public:
