@@ -11,7 +11,7 @@ import time
 from .clock import ClockUnderTest, rule_of
 from .registry import case
 from .screen import (CENTRE, CORNER, DATE_LABEL, LABELS, LUNAR_LABEL, RULE, TIME_LABEL, TOP,
-                     WEEKDAY_LABEL, WEEKDAYS, WHITE, WINDOW_SIZE, FrameRecorder, drag,
+                     WEEKDAY_LABEL, WEEKDAYS, WHITE, WINDOW_SIZE, FrameRecorder, MappedClocks, drag,
                      label_pixels, label_text, read_time_from_screen, rule_point, window_origin)
 from .session import (FAKETIME_LIBRARY, Failure, Session, check, move_pointer, run, wait_until,
                       windows_path)
@@ -349,31 +349,16 @@ def ten_starts_at_once(build):
     """Ten clocks started from one folder at the same moment: at no moment are more than two
     on the screen (the one leaving and the one staying), and one is left; the others end with
     code 0."""
-    from Xlib import X, display
     with Session() as s, ClockUnderTest(s, build) as clock:
-        connection = display.Display()
-        root = connection.screen().root
-
-        def shown():
-            count = 0
-            for window in root.query_tree().children:
-                try:
-                    wm_class = window.get_wm_class() or ()
-                    if "clock.exe" in wm_class and \
-                            window.get_attributes().map_state == X.IsViewable:
-                        count += 1
-                except Exception:  # gone between the listing and the look
-                    pass
-            return count
-
+        mapped = MappedClocks()
         starts = [s.start(clock.exe) for _ in range(10)]
         most, deadline = 0, time.monotonic() + 30
         while time.monotonic() < deadline:
-            most = max(most, shown())
+            most = max(most, mapped.count())
             running = [p for p in starts if p.poll() is None]
-            if len(running) == 1 and shown() == 1:
+            if len(running) == 1 and mapped.count() == 1:
                 break
-        connection.close()
+        mapped.close()
         check(most <= 2, f"{most} clocks were on the screen at once")
         time.sleep(1.0)  # a second clock that does not come has no event to wait for
         running = [p for p in starts if p.poll() is None]
