@@ -178,9 +178,9 @@ bool end(const RunningClock& clock) {
 }  // namespace
 
 FileInformationQuery systemFileInformationQuery() {
-    static const FileInformationQuery query = reinterpret_cast<FileInformationQuery>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                               "GetFileInformationByHandleEx")));
+    static const FileInformationQuery query =
+        reinterpret_cast<FileInformationQuery>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
     return query;
 }
 

@@ -43,11 +43,11 @@ public:
     // their clocks.
     bool claim(HWND window) const;
 
-    // Makes `window` the clock of this folder, once it is on the screen. Marks it with the folder and the stamp of this
-    // start, then finds the other clocks of the folder by their mark and their process (an
-    // executable from this very folder), asks those started before this one (by their stamps;
-    // one without a stamp is older) to close and waits for them; one whose window is still
-    // there after a short bound is ended. False if a clock of the folder started after this
+    // Makes `window` the clock of this folder, once it is on the screen. Marks it with the folder
+    // and the stamp of this start, then finds the other clocks of the folder by their mark and
+    // their process (an executable from this very folder), asks those started before this one (by
+    // their stamps; one without a stamp is older) to close and waits for them; one whose window is
+    // still there after a short bound is ended. False if a clock of the folder started after this
     // one (two stamped alike leave the one of the higher process id), also one that comes
     // while this one waits, or if one that does not close may not be ended (another user's,
     // or elevated): then this one is the one to go.

@@ -90,8 +90,8 @@ namespace {
 // characters there (not bytes: a double-byte character counts once).
 bool fitsProfileFunctions(const Text& path) {
     if (path.empty()) return false;
-    const int characters = MultiByteToWideChar(CP_ACP, 0, path.data(),
-                                               static_cast<int>(path.size()), nullptr, 0);
+    const int characters =
+        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
     return characters > 0 && characters < MAX_PATH;
 }
 }  // namespace

@@ -30,8 +30,7 @@ void PostedMessageFilter::unhook() {
     if (!hook_) return;
     UnhookWindowsHookEx(hook_);
     hook_ = nullptr;
-    liveFilters.erase(std::remove(liveFilters.begin(), liveFilters.end(), this),
-                      liveFilters.end());
+    liveFilters.erase(std::remove(liveFilters.begin(), liveFilters.end(), this), liveFilters.end());
 }
 
 // A message only peeked at (not removed) is made WM_NULL in the caller's copy too, and traced

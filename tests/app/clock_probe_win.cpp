@@ -25,9 +25,9 @@
 //   clock_probe.exe tip          the clock's tooltip: shown, place, and its text, a line each
 #include <windows.h>
 // After windows.h, which they need.
+#include <aclapi.h>
 #include <mmsystem.h>
 #include <psapi.h>
-#include <aclapi.h>
 #include <sddl.h>
 
 #include <cmath>
@@ -196,8 +196,8 @@ int guard(const char* rights, const char* folderArgument) {
         marked &&
         SetPropW(marked, L"deskclock.started", reinterpret_cast<HANDLE>(std::uintptr_t{1})) &&
         SetPropW(marked, L"deskclock.folder",
-                 reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(
-                     deskclock::folderKey(wide(folderArgument)))));
+                 reinterpret_cast<HANDLE>(
+                     static_cast<std::uintptr_t>(deskclock::folderKey(wide(folderArgument)))));
     std::printf("guarded=%d\n", guarded && markedOk ? 1 : 0);
     std::fflush(stdout);
     while (std::getchar() != EOF) {  // no message loop: a close request is never answered
@@ -406,10 +406,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "post") == 0) {
-        const BOOL posted = PostMessageW(
-            clock, static_cast<UINT>(std::strtoul(argv[2], nullptr, 0)),
-            static_cast<WPARAM>(std::strtoull(argv[3], nullptr, 0)),
-            static_cast<LPARAM>(std::strtoull(argv[4], nullptr, 0)));
+        const BOOL posted =
+            PostMessageW(clock, static_cast<UINT>(std::strtoul(argv[2], nullptr, 0)),
+                         static_cast<WPARAM>(std::strtoull(argv[3], nullptr, 0)),
+                         static_cast<LPARAM>(std::strtoull(argv[4], nullptr, 0)));
         std::printf("posted=%d\n", posted ? 1 : 0);
         return posted ? 0 : 1;
     }

@@ -187,10 +187,10 @@ class NeighbourWidget {
 public:
     NeighbourWidget(HWND holder, const RECT& place) {
         tk::testing::registerPlainClass(kNeighbourClass);
-        window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kNeighbourClass, L"neighbour", WS_POPUP,
-                                  place.left, place.top, place.right - place.left,
-                                  place.bottom - place.top, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+        window_ =
+            CreateWindowExW(WS_EX_TOOLWINDOW, kNeighbourClass, L"neighbour", WS_POPUP, place.left,
+                            place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
         current_ = window_;
         holder_ = holder;
         comeBack(nullptr, 0, 0, 0);

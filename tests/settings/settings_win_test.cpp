@@ -173,7 +173,8 @@ using ProfilePathTest = TempFolderTest;
 // by its full path: the path given reaches the file, for reading where it exists and for
 // writing where it does not yet.
 TEST_F(ProfilePathTest, ReachesConfigIniPast260Characters) {
-    const std::wstring folder = makeFolder(std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b'));
+    const std::wstring folder =
+        makeFolder(std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b'));
     ASSERT_GE(folder.size() + std::wstring_view(L"\\config.ini").size(), 260u);
     const std::wstring file = folder + L"\\config.ini";
 
