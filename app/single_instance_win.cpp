@@ -1,7 +1,7 @@
 #include "app/single_instance_win.h"
 
 #include <algorithm>
-#include <optional>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +18,8 @@ struct SingleInstance::RunningClock {
     DWORD processId;
     tk::KernelHandle process;
     std::uint64_t started;  // 0: a clock of an earlier build, which kept no stamp
+    bool spared = false;    // left for takeOver: the newest one on the screen
+    bool asked = false;     // its close request was posted
 };
 using RunningClock = SingleInstance::RunningClock;
 
@@ -110,10 +112,9 @@ BOOL CALLBACK collectMarked(HWND window, LPARAM found) {
 // grants across elevation; the right to end it is asked for only when it has to be ended.
 // A process that not even these are granted for (another user's) cannot be told from a
 // clock of the folder; the mark says it is one, and it is taken for one.
-// With `newerThan`, only those started after that stamp, which are rare: the others are not
-// opened.
-std::vector<RunningClock> runningClocks(std::uint64_t key,
-                                        std::optional<std::uint64_t> newerThan = std::nullopt) {
+// With `newerThan` (a stamp, never 0), only those started after it, which are rare: the
+// others are not opened.
+std::vector<RunningClock> runningClocks(std::uint64_t key, std::uint64_t newerThan = 0) {
     std::vector<HWND> windows;
     EnumWindows(collectMarked, reinterpret_cast<LPARAM>(&windows));
     std::vector<RunningClock> clocks;
@@ -122,13 +123,12 @@ std::vector<RunningClock> runningClocks(std::uint64_t key,
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
         if (processId == 0 || processId == GetCurrentProcessId()) continue;
-        if (newerThan && !startedAfter(startedOf(window), processId, *newerThan)) continue;
+        if (newerThan != 0 && !startedAfter(startedOf(window), processId, newerThan)) continue;
         tk::KernelHandle process(
             OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
         if (!process.valid()) {
             tk::traceFailure(
-                L"deskclock: the process of a window marked as this folder's clock cannot be "
-                L"opened (another user's?); taken for a clock of the folder");
+                L"deskclock: a marked clock's process cannot be opened; taken for one");
         } else if (const std::wstring folder = imageFolder(process.get());
                    folder.empty() || folderKey(folder) != key) {
             tk::trace(
@@ -200,10 +200,9 @@ std::uint64_t folderKey(std::wstring_view folder, FileInformationQuery query) {
     } wide{};
     constexpr int kFileIdInfo = 18;
     if (handle.valid() && query && query(handle.get(), kFileIdInfo, &wide, sizeof wide)) {
-        const unsigned char* high = wide.fileId + 8;
-        if (std::any_of(high, high + 8, [](unsigned char b) { return b != 0; })) {
-            return fnv1a(&wide, sizeof wide);
-        }
+        std::uint64_t high = 0;
+        std::memcpy(&high, wide.fileId + 8, sizeof high);
+        if (high != 0) return fnv1a(&wide, sizeof wide);
     }
     // Before Windows 8, on Vista's kernel32 without the call, and for ids that fit in 64 bits.
     BY_HANDLE_FILE_INFORMATION info{};
@@ -224,14 +223,17 @@ SingleInstance::SingleInstance(std::wstring_view folder)
 void SingleInstance::mark(HWND window) const {
     // The stamp first: a window with the folder's mark always has it.
     if (!SetPropW(window, kStartedProperty,
-                  reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(started_)))) {
-        tk::traceFailure(L"deskclock: could not stamp the clock window with its start");
-    }
-    if (!SetPropW(window, kFolderProperty,
+                  reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(started_))) ||
+        !SetPropW(window, kFolderProperty,
                   reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(key_)))) {
         tk::traceFailure(
             L"deskclock: could not mark the clock window; a later start will not replace it");
     }
+}
+
+void SingleInstance::unmark(HWND window) {
+    RemovePropW(window, kFolderProperty);  // the mark first: a marked window has its stamp
+    RemovePropW(window, kStartedProperty);
 }
 
 // Two clocks on the screen are one too many only for a moment: the one leaving and the one
@@ -240,62 +242,53 @@ void SingleInstance::mark(HWND window) const {
 // first show a clock closes all the older ones but the newest one on the screen, which it
 // replaces once it is shown itself (takeOver). That one stays visible meanwhile, so the user
 // is never without a clock.
-void SingleInstance::unmark(HWND window) {
-    RemovePropW(window, kFolderProperty);  // the mark first: a marked window has its stamp
-    RemovePropW(window, kStartedProperty);
-}
-
 bool SingleInstance::claim(HWND window) const {
     mark(window);
-    std::optional<std::vector<RunningClock>> older = olderClocks();
-    if (!older) return false;
-    const auto shown = std::max_element(
-        older->begin(), older->end(), [](const RunningClock& a, const RunningClock& b) {
-            return IsWindowVisible(a.window) < IsWindowVisible(b.window) ||
-                   (IsWindowVisible(a.window) == IsWindowVisible(b.window) &&
-                    a.started < b.started);
-        });
-    const bool keep = shown != older->end() && IsWindowVisible(shown->window);
-    std::vector<RunningClock> others;
-    for (auto clock = older->begin(); clock != older->end(); ++clock) {
-        if (!(keep && clock == shown)) others.push_back(std::move(*clock));
+    std::vector<RunningClock> older;
+    if (!olderClocks(older)) return false;
+    RunningClock* newestShown = nullptr;
+    for (RunningClock& clock : older) {
+        if (IsWindowVisible(clock.window) &&
+            (!newestShown || clock.started > newestShown->started)) {
+            newestShown = &clock;
+        }
     }
-    return replace(std::move(others));
+    if (newestShown) newestShown->spared = true;
+    return replace(older);
 }
 
 bool SingleInstance::takeOver(HWND window) const {
     if (markOf(window) != key_) mark(window);
-    std::optional<std::vector<RunningClock>> older = olderClocks();
-    return older && replace(std::move(*older));
+    std::vector<RunningClock> older;
+    return olderClocks(older) && replace(older);
 }
 
-std::optional<std::vector<RunningClock>> SingleInstance::olderClocks() const {
-    std::vector<RunningClock> older;
-    for (RunningClock& clock : runningClocks(key_)) {
+bool SingleInstance::olderClocks(std::vector<RunningClock>& older) const {
+    older = runningClocks(key_);
+    for (const RunningClock& clock : older) {
         // Started after this one (many starts at once, this one slower to get here): that one
         // stays, whether or not it has seen this one yet.
         if (startedAfter(clock.started, clock.processId, started_)) {
             tk::trace(L"deskclock: a clock of this folder started after this one; this one closes");
-            return std::nullopt;
+            return false;
         }
-        older.push_back(std::move(clock));
     }
-    return older;
+    return true;
 }
 
-bool SingleInstance::replace(std::vector<RunningClock> older) const {
+bool SingleInstance::replace(std::vector<RunningClock>& older) const {
     // A clock that cannot be asked (another user's, an elevated one: the system drops the
     // request) is not waited for.
-    std::vector<bool> asked;
-    for (const RunningClock& clock : older) {
-        asked.push_back(PostMessageW(clock.window, WM_CLOSE, 0, 0) != FALSE);
-        if (!asked.back()) tk::traceFailure(L"deskclock: could not ask the running clock to close");
+    for (RunningClock& clock : older) {
+        if (clock.spared) continue;
+        clock.asked = PostMessageW(clock.window, WM_CLOSE, 0, 0) != FALSE;
+        if (!clock.asked) tk::traceFailure(L"deskclock: could not ask the running clock to close");
     }
     const DWORD start = GetTickCount();
-    for (std::size_t i = 0; i < older.size(); ++i) {
-        const RunningClock& clock = older[i];
+    for (const RunningClock& clock : older) {
+        if (clock.spared) continue;
         const DWORD spent = GetTickCount() - start;
-        const DWORD left = asked[i] && spent < kAnswerMs ? kAnswerMs - spent : 0;
+        const DWORD left = clock.asked && spent < kAnswerMs ? kAnswerMs - spent : 0;
         const Waited waited = waitForEnd(clock, key_, started_, left);
         if (waited == Waited::ended) continue;
         if (waited == Waited::superseded) {
@@ -307,12 +300,10 @@ bool SingleInstance::replace(std::vector<RunningClock> older) const {
             tk::trace(L"deskclock: the replaced clock closed but has not ended yet");
             continue;
         }
-        tk::trace(
-            L"deskclock: the clock running from this folder did not close when asked "
-            L"(hung, stopped, or out of reach); ending it");
+        tk::trace(L"deskclock: a clock of this folder did not close when asked; ending it");
         if (!end(clock)) {
             // Two clocks would stand on the desktop: the one that cannot be replaced stays.
-            tk::trace(L"deskclock: this start yields to the clock that runs from this folder");
+            tk::trace(L"deskclock: this start yields to that clock");
             return false;
         }
     }

@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -63,12 +62,12 @@ public:
 
 private:
     void mark(HWND window) const;
-    // The other clocks of the folder, all started before this one; nothing (traced) if one
+    // The other clocks of the folder, all started before this one; false (traced) if one
     // started after it.
-    std::optional<std::vector<RunningClock>> olderClocks() const;
-    // Asks `older` to close and waits for them, ending one that does not answer. False
-    // (traced) if this one is to go instead.
-    bool replace(std::vector<RunningClock> older) const;
+    bool olderClocks(std::vector<RunningClock>& older) const;
+    // Asks `older` (but those spared) to close and waits for them, ending one that does not
+    // answer. False (traced) if this one is to go instead.
+    bool replace(std::vector<RunningClock>& older) const;
 
     std::uint64_t key_;
     std::uint64_t started_;

@@ -58,9 +58,7 @@ bool DesktopPlacement::reattachFor(tk::WindowRef between) {
         return true;
     }
     if (reattaches_ == kReattachesForOneWindow) {
-        tk::trace(
-            L"deskclock: a window keeps coming between the clock and the desktop; it is "
-            L"left there");
+        tk::trace(L"deskclock: a window keeps coming under the clock; left there");
         ++reattaches_;  // traced once
     }
     return false;

@@ -86,33 +86,27 @@ Text ansiPathNaming(std::wstring_view path) {
 }
 
 namespace {
-// Whether the profile functions take `path`: they turn it into UTF-16 and stop at MAX_PATH
-// characters there (not bytes: a double-byte character counts once).
-bool fitsProfileFunctions(const Text& path) {
-    if (path.empty()) return false;
-    const int characters =
-        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    return characters > 0 && characters < MAX_PATH;
+// Whether the profile functions take `directory`, a backslash and `name`: they turn the path
+// into UTF-16 and stop at MAX_PATH characters there (a double-byte character counts once).
+bool fitsProfileFunctions(const Text& directory, std::string_view name) {
+    const int characters = MultiByteToWideChar(CP_ACP, 0, directory.data(),
+                                               static_cast<int>(directory.size()), nullptr, 0);
+    return characters > 0 && characters + 1 + name.size() < MAX_PATH;
 }
 }  // namespace
 
 Text profilePathNaming(std::wstring_view folder, std::string_view name) {
-    const std::wstring wideName(name.begin(), name.end());
-    Text path = ansiPathNaming(folder);
-    if (!path.empty()) path = concatTexts({path, "\\", name});
-    if (fitsProfileFunctions(path)) return path;
-    // The file's short form where it exists (a reader), else its folder's (a writer's new file).
-    std::wstring shortened = shortPathOf(std::wstring(folder) + L"\\" + wideName);
-    if (shortened.empty()) {
-        shortened = shortPathOf(folder);
-        if (!shortened.empty()) shortened += L"\\" + wideName;
+    Text directory = ansiPathNaming(folder);
+    // Too long (or no name of its own in the code page): the folder's short form, which
+    // serves a file that does not exist yet as well (a writer's).
+    if (!fitsProfileFunctions(directory, name)) {
+        directory = exactAnsi(shortPathOf(folder)).value_or(Text{});
     }
-    Text shortPath = exactAnsi(shortened).value_or(Text{});
-    if (fitsProfileFunctions(shortPath)) return shortPath;
-    tk::trace(L"deskclock: " + wideName +
-              L" in the program's folder has no name in the ANSI code page under 260 "
-              L"characters, even its short one; it can be neither read nor written");
-    return Text{};
+    if (!fitsProfileFunctions(directory, name)) {
+        tk::trace(L"deskclock: no ANSI path to config.ini under 260 characters; not read");
+        return Text{};
+    }
+    return concatTexts({directory, "\\", name});
 }
 
 Text programDirectory() {

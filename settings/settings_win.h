@@ -19,11 +19,11 @@ std::wstring programFolder();
 Text ansiPathNaming(std::wstring_view path);
 
 // The path by which the profile functions (GetPrivateProfileStringA and the like) reach the
-// file `name` (ASCII) in `folder`: the folder's ANSI naming (as ansiPathNaming) and the name,
-// or, where that is 260 characters or more, which those functions do not take (nor the
-// "\\?\" form), the short form of the file, or of the folder where the file does not exist
-// yet. Empty, and traced, if none names it in under 260 characters. The one place where the
-// form is chosen, for reading and for writing.
+// file `name` (ASCII) in `folder`: the folder as ansiPathNaming names it and the name, or,
+// where that is 260 characters or more, which those functions do not take (nor the "\\?\"
+// form), the folder's short (8.3) form and the name; so also for a file not made yet. Empty,
+// and traced, if none is short enough. The one place where the form is chosen, for reading
+// and for writing.
 Text profilePathNaming(std::wstring_view folder, std::string_view name);
 
 // programFolder() in the ANSI code page, as the profile functions take it; empty where no

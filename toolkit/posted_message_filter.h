@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include <string_view>
 
 namespace tk {
 
@@ -16,6 +16,7 @@ namespace tk {
 // queue by GetMessage or PeekMessage, whatever loop runs (the program's, a modal one), and a
 // WH_GETMESSAGE hook of the thread sees it there and turns it into WM_NULL before it is
 // dispatched. Sent messages never pass through the queue's hook.
+// One at a time: a later filter replaces an earlier one.
 class PostedMessageFilter {
 public:
     PostedMessageFilter() = default;
@@ -24,9 +25,10 @@ public:
     PostedMessageFilter& operator=(const PostedMessageFilter&) = delete;
     ~PostedMessageFilter() { unhook(); }
 
-    // From now on `message` posted to any window of this thread is dropped, with `why` traced
-    // each time. False, and traced, if the system refused the hook.
-    bool drop(UINT message, std::wstring why);
+    // From now on `message` posted to any window of this thread is dropped, with `why` (a
+    // text that outlives the filter) traced each time. False, and traced, if the system
+    // refused the hook.
+    bool drop(UINT message, std::wstring_view why);
     void unhook();
     bool hooked() const { return hook_ != nullptr; }
 
@@ -35,7 +37,7 @@ private:
 
     HHOOK hook_ = nullptr;
     UINT message_ = 0;
-    std::wstring why_;
+    std::wstring_view why_;
 };
 
 }  // namespace tk
