@@ -30,8 +30,10 @@ def rule_of(window):
     from .screen import RULE, WINDOW_SIZE, scaled, scaled_rect
     geometry = dict(line.split("=", 1) for line in run(
         ["xdotool", "getwindowgeometry", "--shell", str(window)]).stdout.split())
-    x, y, height = int(geometry["X"]), int(geometry["Y"]), int(geometry["HEIGHT"])
-    dpi = next((d for d in range(96, 289) if scaled(WINDOW_SIZE[1], d) == height), 96)
+    x, y, width = int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"])
+    # By the width, which tells every dpi from its neighbours (about 3 pixels a step); from
+    # scale=50 at 96 dpi (48) to scale=400 at 288 (1152).
+    dpi = next((d for d in range(24, 1153) if scaled(WINDOW_SIZE[0], d) == width), 96)
     left, top, width, _ = scaled_rect(RULE, dpi)
     return x + left + width // 3, y + top
 
