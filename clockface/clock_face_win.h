@@ -18,7 +18,7 @@ public:
     void startTick(int periodMs, std::function<void()> onTimerEvent) override {
         window_.startTick(periodMs, std::move(onTimerEvent));
     }
-    void armNextTick(int delayMs) override { window_.armNextTick(delayMs); }
+    void armNextTick(std::chrono::microseconds delay) override { window_.armNextTick(delay); }
     void setBackground(Color colour) override { window_.setBackground(colour); }
     void setColourKey(Color colour) override { window_.setColourKey(colour); }
     void setTextColours(const FaceColours& colours) override { window_.setTextColours(colours); }

@@ -166,7 +166,7 @@ void ClockWindow::startTick(int periodMs, std::function<void()> onTimerEvent) {
     tickTimer.setPeriod(periodMs);
 }
 
-void ClockWindow::armNextTick(int delayMs) { tickTimer.armOnce(delayMs); }
+void ClockWindow::armNextTick(std::chrono::microseconds delay) { tickTimer.armOnce(delay); }
 
 void ClockWindow::setBackground(Color colour) { form.setBackgroundColor(toColorRef(colour)); }
 

@@ -1,6 +1,7 @@
 // The clock window: the toolkit's form laid out with the clock's eight components.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string_view>
 
@@ -69,8 +70,8 @@ public:
     DateTime tick();
     // Starts tickTimer with `periodMs`; each of its events runs `onTimerEvent`.
     void startTick(int periodMs, std::function<void()> onTimerEvent);
-    // Arms tickTimer's next event once, `delayMs` from now; the period goes on after it.
-    void armNextTick(int delayMs);
+    // Arms tickTimer's next event once, `delay` from now; the period goes on after it.
+    void armNextTick(std::chrono::microseconds delay);
 
     // The look: the form's background and the colour that is see-through, the four labels'
     // text colours, the rule's colour.

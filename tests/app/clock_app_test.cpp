@@ -177,7 +177,7 @@ TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
         {"attach", 0},
         {"tick", 0},
         {"timer period", 1000},
-        {"next tick", 995},  // 2 ms after the next second, from 9:05:07.007
+        {"next tick", 993'200},  // µs: 0.2 ms after the next second, from 9:05:07.007
         {"background", seeThrough},
         {"colour key", seeThrough},
         {"time colour", static_cast<long>(settings.timeColor)},
@@ -329,18 +329,18 @@ public:
 };
 
 // The next tick is placed from the second the time label shows. Read at 12:00:00.999 and
-// placed at 12:00:01.000, it comes 2 ms later; placed from the later reading alone it would
-// come at 12:00:02.002, and 12:00:01 would never be shown. A timer that fired early (Windows'
+// placed at 12:00:01.000, it comes 0.2 ms later; placed from the later reading alone it would
+// come at 12:00:02.0002, and 12:00:01 would never be shown. A timer that fired early (Windows'
 // may, by one timer interrupt) shows its second again and comes back just after the boundary.
 TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
     struct Case {
         int shownMillisecond;
         DateTime placedAt;
-        long delay;
+        long delay;  // µs
     };
     const Case cases[] = {
-        {999, DateTime{2024, 3, 9, 12, 0, 1, 7, 0}, 2},
-        {990, DateTime{2024, 3, 9, 12, 0, 0, 7, 991}, 11},
+        {999, DateTime{2024, 3, 9, 12, 0, 1, 7, 0}, 200},
+        {990, DateTime{2024, 3, 9, 12, 0, 0, 7, 991}, 9'200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shownMillisecond);

@@ -2,6 +2,7 @@
 // delay, a colour; 0 where a step has none), for tests of the order the program takes them in.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,7 +29,8 @@ public:
         return onTick_();
     }
     void startTick(int periodMs, std::function<void()>) override { note("timer period", periodMs); }
-    void armNextTick(int delayMs) override { note("next tick", delayMs); }
+    // In microseconds.
+    void armNextTick(std::chrono::microseconds delay) override { note("next tick", delay.count()); }
     void setBackground(Color colour) override { note("background", colour); }
     void setColourKey(Color colour) override { note("colour key", colour); }
     void setTextColours(const FaceColours& colours) override {

@@ -1,0 +1,38 @@
+// Kernel objects that the thread's message loop waits on beside its messages: a waitable
+// timer's signal runs its handler on the thread, between two messages, never nested in one.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace tk {
+
+// Registers `handle` with the calling thread's loop for its own lifetime; each time the
+// object is signalled, the loop (Form::runMessageLoop, or waitForMessages) runs `onSignal`.
+// A waitable timer should be a synchronization timer: the wait itself resets it. The
+// system's own modal loops (a window being dragged, a menu) wait only for messages, so an
+// object's owner that must keep going there needs a message-based fallback of its own.
+class LoopSignal {
+public:
+    LoopSignal(HANDLE handle, std::function<void()> onSignal);
+    LoopSignal(const LoopSignal&) = delete;
+    LoopSignal& operator=(const LoopSignal&) = delete;
+    ~LoopSignal();
+
+    HANDLE handle() const { return handle_; }
+
+private:
+    friend bool waitForMessages(DWORD timeoutMs);
+    HANDLE handle_;
+    std::function<void()> onSignal_;
+};
+
+// Waits until the thread's queue holds a message (or a sent message was handled), a
+// registered object is signalled (its handler is run), or `timeoutMs` has passed. Objects
+// come first when both are ready. Messages already in the queue end the wait at once
+// (MWMO_INPUTAVAILABLE), even if an earlier PeekMessage saw them without removing them. True
+// if input is there.
+bool waitForMessages(DWORD timeoutMs);
+
+}  // namespace tk
