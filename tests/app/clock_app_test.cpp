@@ -363,6 +363,44 @@ TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
     }
 }
 
+// A change of the system time or zone, and resume from sleep, show the time at once and place
+// the next tick on the new second; a notice that the clock did not change (suspend) does
+// neither. Recorded on a face whose tick reads a clock the test sets.
+TEST(ClockAppTicks, ResumeAndTimeChangesPlaceTheNextOnTheNewSecond) {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool ticks;
+    };
+    const Case cases[] = {
+        {"time set", WM_TIMECHANGE, 0, true},
+        {"zone or its rules changed", WM_SETTINGCHANGE, 0, true},
+        {"resumed by the system", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, true},
+        {"resumed by the user", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, true},
+        {"about to suspend", WM_POWERBROADCAST, PBT_APMSUSPEND, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FakeClock clock(DateTime{2024, 3, 9, 12, 0, 0, 7, 100});
+        testing::RecordingFace face{[&clock] { return clock.now(); }};
+        ClockApp app{clock, face};
+        const AppTestRun run{app};
+        ASSERT_TRUE(app.start());
+        face.steps.clear();
+        // Slept, or set, to 15:30:20.600250.
+        clock.current = DateTime{2024, 3, 9, 15, 30, 20, 7, 600, 250};
+        SendMessageW(app.window().handle(), c.message, c.wParam, 0);
+        const std::vector<testing::RecordingFace::Step> expected{{"tick", 0},
+                                                                 {"next tick", 399'950}};
+        if (c.ticks) {
+            EXPECT_EQ(face.steps, expected);
+        } else {
+            EXPECT_TRUE(face.steps.empty());
+        }
+    }
+}
+
 RECT windowRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
