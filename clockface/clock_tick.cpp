@@ -56,8 +56,10 @@ std::chrono::microseconds delayToNextTick(const DateTime& shown, const DateTime&
                                           std::chrono::microseconds margin) {
     constexpr long long kSecond = 1'000'000;
     const long long nowUs = microsecondsSinceEpoch(now);
-    const DateTime& from = nowUs < microsecondsSinceEpoch(shown) ? now : shown;
-    const long long secondStart = microsecondsSinceEpoch(from) -
+    const long long shownUs = microsecondsSinceEpoch(shown);
+    const bool setBack = nowUs < shownUs;
+    const DateTime& from = setBack ? now : shown;
+    const long long secondStart = (setBack ? nowUs : shownUs) -
                                   std::clamp(from.millisecond, 0, 999) * 1000LL -
                                   std::clamp(from.microsecond, 0, 999);
     const long long delay = secondStart + kSecond + margin.count() - nowUs;

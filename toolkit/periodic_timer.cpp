@@ -17,11 +17,9 @@ constexpr ULONG kNoCoalescing = 0xFFFFFFFF;    // TIMERV_NO_COALESCING
 // that it never races a waitable timer that the message loop does wait on.
 constexpr int kStandInAfterMs = 50;
 
-template <typename Call>
-Call lookUp(const wchar_t* module, const char* name) {
+void* lookUp(const wchar_t* module, const char* name) {
     const HMODULE loaded = GetModuleHandleW(module);
-    const FARPROC found = loaded ? GetProcAddress(loaded, name) : nullptr;
-    return reinterpret_cast<Call>(reinterpret_cast<void*>(found));
+    return loaded ? reinterpret_cast<void*>(GetProcAddress(loaded, name)) : nullptr;
 }
 
 int wholeMilliseconds(std::chrono::microseconds delay) {
@@ -31,10 +29,11 @@ int wholeMilliseconds(std::chrono::microseconds delay) {
 
 TimerCalls TimerCalls::ofSystem() {
     return TimerCalls{
-        .createWaitableTimerEx =
-            lookUp<CreateWaitableTimerEx>(L"kernel32.dll", "CreateWaitableTimerExW"),
+        .createWaitableTimerEx = reinterpret_cast<CreateWaitableTimerEx>(
+            lookUp(L"kernel32.dll", "CreateWaitableTimerExW")),
         .setWaitableTimer = &::SetWaitableTimer,
-        .setCoalescableTimer = lookUp<SetCoalescableTimer>(L"user32.dll", "SetCoalescableTimer"),
+        .setCoalescableTimer =
+            reinterpret_cast<SetCoalescableTimer>(lookUp(L"user32.dll", "SetCoalescableTimer")),
     };
 }
 
@@ -65,15 +64,12 @@ void PeriodicTimer::makeOneShot() {
     }
     if (!timer) {
         oneShot_ = OneShotTimer::windowTimer;
-        traceFailure(L"tk::PeriodicTimer: no waitable timer; armed events go on a window timer");
+        traceFailure(L"tk::PeriodicTimer: no waitable timer");
         return;
     }
     waitable_ = std::make_unique<KernelHandle>(timer);
-    signal_ = std::make_unique<LoopSignal>(timer, [this] {
-        if (!armed_) return;  // signalled before it was dropped
-        missed_ = false;
-        raiseArmed();
-    });
+    signal_ = std::make_unique<LoopSignal>(
+        timer, [](void* self) { static_cast<PeriodicTimer*>(self)->onWaitableTimer(); }, this);
 }
 
 // One rule for a failed call: SetTimer with the id of a running timer replaces it, and when it
@@ -119,7 +115,7 @@ bool PeriodicTimer::armWaitable(std::chrono::microseconds delay) {
     LARGE_INTEGER due{};
     due.QuadPart = -delay.count() * 10;
     if (calls_.setWaitableTimer(waitable_->get(), &due, 0, nullptr, nullptr, FALSE)) return true;
-    traceFailure(L"tk::PeriodicTimer: SetWaitableTimer failed; the period goes on");
+    traceFailure(L"tk::PeriodicTimer: SetWaitableTimer failed");
     return false;
 }
 
@@ -131,21 +127,18 @@ bool PeriodicTimer::armWaitable(std::chrono::microseconds delay) {
 // the waitable timer is taken in time again.
 void PeriodicTimer::armOnce(std::chrono::microseconds delay) {
     if (!running()) return;
-    delay = std::max(delay, std::chrono::microseconds(1));
     const bool onWaitable = waitable_ && armWaitable(delay);
     const bool onWindowTimer =
-        (!waitable_ || missed_) &&
-        setWindowTimer(kOnceId, std::max(wholeMilliseconds(delay), 1),
-                       L"tk::PeriodicTimer: SetTimer failed; next event not armed");
+        (!waitable_ || missed_) && setWindowTimer(kOnceId, std::max(wholeMilliseconds(delay), 0),
+                                                  L"tk::PeriodicTimer: SetTimer failed (arm)");
     if (!onWaitable && !onWindowTimer) return;  // the period goes on, or the earlier arm
     armed_ = true;
     onceTimerSet_ = onceTimerSet_ || onWindowTimer;
-    due_ = std::chrono::steady_clock::now() + delay;
-    // If refused, the period's timer goes on where it was; an event of it before due_ is
+    dueMs_ = GetTickCount64() + static_cast<ULONGLONG>(wholeMilliseconds(delay));
+    // If refused, the period's timer goes on where it was; an event of it before the due time is
     // then left out (onPeriodTimer).
     const int standIn = wholeMilliseconds(delay) + kStandInAfterMs;
-    if (setWindowTimer(kPeriodId, standIn,
-                       L"tk::PeriodicTimer: SetTimer failed; the period goes on where it was")) {
+    if (setWindowTimer(kPeriodId, standIn, L"tk::PeriodicTimer: SetTimer failed (stand-in)")) {
         periodTimerMs_ = standIn;
     }
 }
@@ -175,17 +168,22 @@ void PeriodicTimer::raiseArmed() {
 }
 
 void PeriodicTimer::raise() {
-    lastEvent_ = std::chrono::steady_clock::now();
+    lastEventMs_ = GetTickCount64();
     if (onEvent_) onEvent_();
 }
 
 bool PeriodicTimer::backToThePeriod() {
-    if (!setWindowTimer(kPeriodId, period_,
-                        L"tk::PeriodicTimer: SetTimer failed; back to the period later")) {
+    if (!setWindowTimer(kPeriodId, period_, L"tk::PeriodicTimer: SetTimer failed (period)")) {
         return false;
     }
     periodTimerMs_ = period_;
     return true;
+}
+
+void PeriodicTimer::onWaitableTimer() {
+    if (!armed_) return;  // signalled before it was dropped
+    missed_ = false;
+    raiseArmed();
 }
 
 void PeriodicTimer::onPeriodTimer() {
@@ -196,14 +194,13 @@ void PeriodicTimer::onPeriodTimer() {
         // faster than the period.
         if (periodTimerMs_ != period_) {
             backToThePeriod();  // counted from now, if granted
-            if (std::chrono::steady_clock::now() - lastEvent_ < std::chrono::milliseconds(period_))
-                return;
+            if (GetTickCount64() - lastEventMs_ < static_cast<ULONGLONG>(period_)) return;
         }
         raise();
         return;
     }
     // The armed event is still to come: the period's timer could not be pushed past it.
-    if (std::chrono::steady_clock::now() < due_) return;
+    if (GetTickCount64() < dueMs_) return;
     missed_ = waitable_ != nullptr;
     raiseArmed();
 }

@@ -62,9 +62,10 @@ public:
     int period() const { return period_; }
     bool running() const { return period_ > 0; }
 
-    // Arms the next event of a running timer once, `delay` from now (at least 1 µs; a window
-    // timer rounds up to whole milliseconds); the events after it come one period apart
-    // again, unless one of them arms the next once more. A stopped timer stays stopped.
+    // Arms the next event of a running timer once, `delay` from now (at once if not
+    // positive; a window timer rounds up to whole milliseconds, 10 at least); the events after it
+    // come one period apart again, unless one of them arms the next once more. A stopped timer
+    // stays stopped.
     //
     // Why an arm and not a period of the remainder: setPeriod keeps its rules (the same
     // period again does not restart the timer, so a remainder that happens to repeat would
@@ -92,6 +93,7 @@ private:
     // Sets the period's timer to the period, counted from now; false (traced) if refused.
     bool backToThePeriod();
     void onPeriodTimer();
+    void onWaitableTimer();
 
     static constexpr UINT_PTR kPeriodId = 1;
     static constexpr UINT_PTR kOnceId = 2;
@@ -102,9 +104,10 @@ private:
     std::unique_ptr<KernelHandle> waitable_;
     std::unique_ptr<LoopSignal> signal_;  // after waitable_: unregistered before it closes
     int period_ = 0;
-    // An event armed once is pending, due at due_.
+    // An event armed once is pending, due at dueMs_ (GetTickCount64: to the system's timer
+    // tick, which is all these two times are compared to).
     bool armed_ = false;
-    std::chrono::steady_clock::time_point due_;
+    ULONGLONG dueMs_ = 0;
     // The armed event is also on the window timer kOnceId: no waitable timer, or the last
     // armed event was not taken from the waitable one in time (a modal loop).
     bool onceTimerSet_ = false;
@@ -112,7 +115,7 @@ private:
     // The interval the system's timer kPeriodId runs with: the period, or, while an event is
     // armed, the stand-in's (and after that as long as the return to the period is refused).
     int periodTimerMs_ = 0;
-    std::chrono::steady_clock::time_point lastEvent_;
+    ULONGLONG lastEventMs_ = 0;
 };
 
 }  // namespace tk
