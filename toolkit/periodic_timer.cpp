@@ -127,17 +127,18 @@ bool PeriodicTimer::armWaitable(std::chrono::microseconds delay) {
 // the waitable timer is taken in time again.
 void PeriodicTimer::armOnce(std::chrono::microseconds delay) {
     if (!running()) return;
+    const int ms = std::max(wholeMilliseconds(delay), 0);
     const bool onWaitable = waitable_ && armWaitable(delay);
     const bool onWindowTimer =
-        (!waitable_ || missed_) && setWindowTimer(kOnceId, std::max(wholeMilliseconds(delay), 0),
-                                                  L"tk::PeriodicTimer: SetTimer failed (arm)");
+        (!waitable_ || missed_) &&
+        setWindowTimer(kOnceId, ms, L"tk::PeriodicTimer: SetTimer failed (arm)");
     if (!onWaitable && !onWindowTimer) return;  // the period goes on, or the earlier arm
     armed_ = true;
     onceTimerSet_ = onceTimerSet_ || onWindowTimer;
-    dueMs_ = GetTickCount64() + static_cast<ULONGLONG>(wholeMilliseconds(delay));
-    // If refused, the period's timer goes on where it was; an event of it before the due time is
-    // then left out (onPeriodTimer).
-    const int standIn = wholeMilliseconds(delay) + kStandInAfterMs;
+    dueMs_ = GetTickCount64() + static_cast<ULONGLONG>(ms);
+    // If refused, the period's timer goes on where it was; an event of it before the due time
+    // is then left out (onPeriodTimer).
+    const int standIn = ms + kStandInAfterMs;
     if (setWindowTimer(kPeriodId, standIn, L"tk::PeriodicTimer: SetTimer failed (stand-in)")) {
         periodTimerMs_ = standIn;
     }
@@ -159,8 +160,8 @@ void PeriodicTimer::dropArmed() {
 }
 
 // After the handler: back to the period, counted from this event, unless the handler armed
-// the next event itself. If the system refuses, the period's timer goes on with the interval
-// of the last arm, which is never shorter than the period.
+// the next event itself. If the system refuses, the period's timer goes on with the stand-in's
+// interval, whose events onPeriodTimer holds to the period.
 void PeriodicTimer::raiseArmed() {
     dropArmed();
     raise();
