@@ -1,5 +1,7 @@
 #include "app/clock_app_win.h"
 
+#include <chrono>
+
 #include "app/single_instance_win.h"
 #include "clockface/desktop_win.h"
 #include "settings/config_writer_win.h"
@@ -12,8 +14,10 @@ namespace {
 constexpr int kTickPeriodMs = 1000;
 constexpr Color kRuleColour = 0xFFFFFF;  // white
 // How far after the start of a second the tick is placed. Small, so the new second shows at
-// once; not 0, so the timer never fires on the boundary itself and reads the old second.
-constexpr int kTickMarginMs = 2;
+// once; not 0, so that a timer that wakes a little early by the wall clock (its relative due
+// time runs on the system's interrupt time, which the wall clock's slewing does not follow)
+// still reads the new second. See docs/benchmarks.md.
+constexpr std::chrono::microseconds kTickMargin{200};
 // WM_DPICHANGED, Windows 8.1 on; spelled out so the build does not depend on WINVER.
 constexpr UINT kDpiChanged = 0x02E0;
 
@@ -140,7 +144,7 @@ void ClockApp::tickOnTheSecond() {
 
 // From the shown second and a reading taken now: the labels' repaint lies between the two.
 void ClockApp::placeNextTick(const DateTime& shown) {
-    face_.armNextTick(millisecondsToNextTick(shown, clock_.now(), kTickMarginMs));
+    face_.armNextTick(delayToNextTick(shown, clock_.now(), kTickMargin));
 }
 
 void ClockApp::releaseCachedTexts() {

@@ -3,6 +3,7 @@
 // the steps through a double.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string_view>
 
@@ -37,7 +38,7 @@ public:
     // The tick's timer: each event runs `onTimerEvent`; the period goes on unless an event
     // is armed (armNextTick), and after it.
     virtual void startTick(int periodMs, std::function<void()> onTimerEvent) = 0;
-    virtual void armNextTick(int delayMs) = 0;
+    virtual void armNextTick(std::chrono::microseconds delay) = 0;
     // The finished look, in this order: the background, its colour key (only once the
     // background has the key's colour), the four text colours, the rule's colour.
     virtual void setBackground(Color colour) = 0;

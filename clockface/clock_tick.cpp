@@ -42,22 +42,28 @@ Text weekdayText(ClockSource& clock) { return weekdayTextOf(clock.now().weekday)
 Text formatDateText(ClockSource& clock) { return dateTextOf(clock.now()); }
 
 namespace {
-long long millisecondsSinceEpoch(const DateTime& t) {
+long long microsecondsSinceEpoch(const DateTime& t) {
     using namespace std::chrono;
     const sys_days date{year{t.year} / month{static_cast<unsigned>(t.month)} /
                         day{static_cast<unsigned>(t.day)}};
     const long long seconds = (t.hour * 60LL + t.minute) * 60 + t.second;
-    return date.time_since_epoch().count() * 86'400'000LL + seconds * 1000 + t.millisecond;
+    return (date.time_since_epoch().count() * 86'400LL + seconds) * 1'000'000 +
+           std::clamp(t.millisecond, 0, 999) * 1000LL + std::clamp(t.microsecond, 0, 999);
 }
 }  // namespace
 
-int millisecondsToNextTick(const DateTime& shown, const DateTime& now, int marginMs) {
-    const long long nowMs = millisecondsSinceEpoch(now);
-    const DateTime& from = nowMs < millisecondsSinceEpoch(shown) ? now : shown;
-    const long long secondStart =
-        millisecondsSinceEpoch(from) - std::clamp(from.millisecond, 0, 999);
-    const long long delay = secondStart + 1000 + marginMs - nowMs;
-    return static_cast<int>(std::clamp<long long>(delay, 1, 1000 + marginMs));
+std::chrono::microseconds delayToNextTick(const DateTime& shown, const DateTime& now,
+                                          std::chrono::microseconds margin) {
+    constexpr long long kSecond = 1'000'000;
+    const long long nowUs = microsecondsSinceEpoch(now);
+    const long long shownUs = microsecondsSinceEpoch(shown);
+    const bool setBack = nowUs < shownUs;
+    const DateTime& from = setBack ? now : shown;
+    const long long secondStart = (setBack ? nowUs : shownUs) -
+                                  std::clamp(from.millisecond, 0, 999) * 1000LL -
+                                  std::clamp(from.microsecond, 0, 999);
+    const long long delay = secondStart + kSecond + margin.count() - nowUs;
+    return std::chrono::microseconds(std::clamp<long long>(delay, 1, kSecond + margin.count()));
 }
 
 DateTime ClockTick::onTick() {

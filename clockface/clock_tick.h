@@ -1,6 +1,7 @@
 // The clock tick: refreshes the four texts of the face once a second.
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 #include "clockface/date_time.h"
@@ -35,14 +36,15 @@ Text dateTextOf(const DateTime& now);
 Text weekdayText(ClockSource& clock);
 Text formatDateText(ClockSource& clock);
 
-// Milliseconds from `now` until `marginMs` after the start of the second that follows
-// `shown`, the reading the time label shows. Counted from the shown second, not from `now`
-// alone: a tick that read 12:00:00.999 for its text and places the next one at 12:00:01.000
-// must come back at 12:00:01.002, not a second later, or 12:00:01 is never shown. A timer
-// that fires early (up to one timer interrupt, on Windows) shows the old second again and
-// comes back just after the boundary. At least 1: a second already due is shown at once.
-// If `now` lies before `shown`, the clock was set back between the readings: from `now`.
-int millisecondsToNextTick(const DateTime& shown, const DateTime& now, int marginMs);
+// The time from `now` until `margin` after the start of the second that follows `shown`, the
+// reading the time label shows, to the microsecond. Counted from the shown second, not from
+// `now` alone: a tick that read 12:00:00.999 for its text and places the next one at
+// 12:00:01.000 must come back just after it, not a second later, or 12:00:01 is never shown.
+// A timer that fires early shows the old second again and comes back just after the
+// boundary. At least 1 µs: a second already due is shown at once. If `now` lies before
+// `shown`, the clock was set back between the readings: from `now`.
+std::chrono::microseconds delayToNextTick(const DateTime& shown, const DateTime& now,
+                                          std::chrono::microseconds margin);
 
 struct ClockLabels {
     TickLabel& time;

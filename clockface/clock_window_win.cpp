@@ -252,7 +252,7 @@ void ClockWindow::startTick(int periodMs, std::function<void()> onTimerEvent) {
     tickTimer_.setPeriod(periodMs);
 }
 
-void ClockWindow::armNextTick(int delayMs) { tickTimer_.armOnce(delayMs); }
+void ClockWindow::armNextTick(std::chrono::microseconds delay) { tickTimer_.armOnce(delay); }
 
 void ClockWindow::setBackground(Color colour) { form_.setBackgroundColor(toColorRef(colour)); }
 

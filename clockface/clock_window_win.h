@@ -1,6 +1,7 @@
 // The clock window: the toolkit's form laid out with the clock's eight components.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string_view>
 
@@ -83,7 +84,7 @@ public:
     void attach() override { placement_.attach(); }
     DateTime tick() override;
     void startTick(int periodMs, std::function<void()> onTimerEvent) override;
-    void armNextTick(int delayMs) override;
+    void armNextTick(std::chrono::microseconds delay) override;
     void setBackground(Color colour) override;
     void setColourKey(Color colour) override;
     void setTextColours(const FaceColours& colours) override;

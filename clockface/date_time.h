@@ -5,9 +5,9 @@
 namespace deskclock {
 
 // Local date and time of day. weekday: 1 = Sunday ... 7 = Saturday. The texts are built from
-// the parts down to the second; `millisecond` (0..999) only tells how far the current second
-// has gone, so that the next tick can be placed just after the start of the next one
-// (millisecondsToNextTick, clockface/clock_tick.h).
+// the parts down to the second; `millisecond` (0..999) and `microsecond` (0..999, within the
+// millisecond) only tell how far the current second has gone, so that the next tick can be
+// placed just after the start of the next one (delayToNextTick, clockface/clock_tick.h).
 struct DateTime {
     int year = 0;
     int month = 0;
@@ -17,6 +17,7 @@ struct DateTime {
     int second = 0;
     int weekday = 0;
     int millisecond = 0;
+    int microsecond = 0;
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 

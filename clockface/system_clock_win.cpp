@@ -37,7 +37,14 @@ DateTime SystemClock::now() {
     FILETIME utc{};
     reader_(&utc);
     DateTime local;
-    if (localDateTimeOf(utc, local)) return local;
+    if (localDateTimeOf(utc, local)) {
+        // The zone's offset is whole minutes: the fraction of the millisecond is UTC's, in
+        // 100 ns units. (The conversion above keeps only milliseconds.)
+        const ULONGLONG ticks =
+            (static_cast<ULONGLONG>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime;
+        local.microsecond = static_cast<int>(ticks / 10 % 1000);
+        return local;
+    }
     // Never seen in practice; the system's own local time is the next best reading.
     tk::trace(L"deskclock: SystemTimeToTzSpecificLocalTime failed; using GetLocalTime");
     SYSTEMTIME wall{};

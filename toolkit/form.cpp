@@ -1,5 +1,6 @@
 #include "toolkit/form.h"
 
+#include "toolkit/message_loop.h"
 #include "toolkit/trace.h"
 
 namespace tk {
@@ -215,10 +216,14 @@ bool Form::closesOnEscape(const MSG& message) const {
 // program or by a second start during a drag), and nothing promises that Windows' does not.
 // The dispatch that entered the modal loop returns when that loop ends, so the loop never
 // waits on a quit message that will not come.
+// Not GetMessage: the loop also waits on the objects registered with it (a waitable timer),
+// whose handlers run before the next message, so neither holds up the other for long.
 int Form::runMessageLoop() {
     MSG message{};
     while (exists()) {
-        if (GetMessageW(&message, nullptr, 0, 0) <= 0) return static_cast<int>(message.wParam);
+        if (!waitForMessages(INFINITE)) continue;  // a signal handled; the form may be gone
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) continue;  // a sent one, handled
+        if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
         if (closesOnEscape(message)) {
             SendMessageW(handle(), WM_CLOSE, 0, 0);
             continue;

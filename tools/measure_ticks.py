@@ -9,6 +9,13 @@ Run from the source folder:
       after the true start of the second it was seen, how long the screen took to follow, and
       any second skipped or shown twice
   python3 -m tools.measure_ticks --build DIR flips --starts 1 --seconds 600      the ten-minute run
+  python3 -m tools.measure_ticks --build DIR flips --beside EXE --starts 4 --seconds 160
+      the same, this build's clock.exe and EXE (an older build) started in turn in one session,
+      a figure for each; with --watch, beside clock_probe.exe an independent watcher of the
+      time label's text (tests/app/text_watch_win.cpp, a read every 0.5 ms) reports the changes
+  python3 -m tools.measure_ticks --build DIR wake [--samples 600]
+      how late the tick's timer wakes by each of its ways (benchmarks/timer_wake_win.cpp):
+      high-resolution waitable timer, plain waitable timer, SetCoalescableTimer, SetTimer
   python3 -m tools.measure_ticks --build DIR jump
       the wall clock (libfaketime, for the Wine server, the clock and the probe alike) jumps
       30.4 s forward and later 60.7 s back, without a notice to the clock: how many ticks until
@@ -65,34 +72,79 @@ def load():
         return f.read().split()[0]
 
 
-def measure_flips(args):
-    seen, screen_delays, medians = [], [], []
-    bad_steps = 0
-    with measured_clock(args) as (s, clock):
-        for start in range(args.starts):
-            phase = random.randrange(1000)
-            process, window = clock.start(at_millisecond=phase)
-            time.sleep(1.0)
-            flips = clock.flips(args.seconds)
-            check(len(flips) >= args.seconds - 2, f"only {len(flips)} flips")
-            these = [f[1] for f in flips]
-            seen += these
-            screen_delays += [f[3] for f in flips]
-            bad = [step for step in steps_of(flips) if step != 1]
-            bad_steps += len(bad)
-            medians.append(statistics.median(these))
-            print(f"start {start + 1} at {phase} ms: {len(flips)} flips, seen median "
-                  f"{statistics.median(these):.1f} ms, max {max(these):.1f} ms, steps other than "
-                  f"1 s: {bad}; load {load()}", flush=True)
-            clock.close_with(process, window, ["Escape"])
-    print(f"all {len(seen)} flips: median {statistics.median(seen):.1f} ms, 99th percentile "
+def flips_of(args, clock, exe_name):
+    """One start of the clock at a random moment of the second: its flips as clock_probe.exe
+    (and, with --watch, text_watch.exe) saw them."""
+    phase = random.randrange(1000)
+    process, window = clock.start(at_millisecond=phase)
+    time.sleep(1.0)
+    watcher = None
+    if args.watch:
+        watcher = subprocess.Popen(["wine", clock.tool("text_watch"), str(args.seconds)],
+                                   stdout=subprocess.PIPE, text=True)
+    flips = clock.flips(args.seconds)
+    watched = []
+    if watcher:
+        output, _ = watcher.communicate(timeout=60)
+        watched = [float(dict(part.split("=", 1) for part in line.split()[1:])["seen"])
+                   for line in output.splitlines() if line.startswith("change ")]
+    check(len(flips) >= args.seconds - 2, f"only {len(flips)} flips")
+    clock.close_with(process, window, ["Escape"])
+    return phase, flips, watched
+
+
+def summary(name, seen, bad_steps, screen_delays, medians, watched):
+    print(f"{name}: {len(seen)} flips: median {statistics.median(seen):.1f} ms, 99th percentile "
           f"{percentile(seen, 0.99):.1f} ms, max {max(seen):.1f} ms after the start of the second; "
           f"medians of the starts {min(medians):.1f}-{max(medians):.1f} ms; seconds skipped or "
           f"shown twice: {bad_steps}")
-    late = [d for d in screen_delays if d < 0]
     shown = [d for d in screen_delays if d >= 0]
-    print(f"screen after the text: median {statistics.median(shown):.1f} ms, max {max(shown):.1f} ms"
-          f" (the probe's first screen read after seeing the text); not within 200 ms: {len(late)}")
+    print(f"{name}: screen after the text: median {statistics.median(shown):.1f} ms, max "
+          f"{max(shown):.1f} ms; not within 200 ms: {len(screen_delays) - len(shown)}")
+    if watched:
+        print(f"{name}: the independent watcher: {len(watched)} changes, median "
+              f"{statistics.median(watched):.2f} ms, 99th percentile {percentile(watched, 0.99):.2f}"
+              f" ms, max {max(watched):.2f} ms after the start of the second")
+
+
+def measure_flips(args):
+    """With --beside, this build's clock and the other one start in turn, in one session."""
+    exes = {"this build": None}
+    if args.beside:
+        exes["beside"] = args.beside
+    results = {name: ([], 0, [], [], []) for name in exes}
+    with measured_clock(args) as (s, clock):
+        built = clock.exe
+        saved = built + ".this-build"
+        shutil.copy(built, saved)
+        for start in range(args.starts):
+            for name, exe in exes.items():
+                shutil.copy(exe or saved, built)
+                phase, flips, watched = flips_of(args, clock, name)
+                seen, bad, screen, medians, watches = results[name]
+                these = [f[1] for f in flips]
+                seen += these
+                screen += [f[3] for f in flips]
+                bad_now = [step for step in steps_of(flips) if step != 1]
+                results[name] = (seen, bad + len(bad_now), screen, medians, watches + watched)
+                medians.append(statistics.median(these))
+                print(f"{name}, start {start + 1} at {phase} ms: {len(flips)} flips, seen median "
+                      f"{statistics.median(these):.1f} ms, max {max(these):.1f} ms, steps other "
+                      f"than 1 s: {bad_now}; load {load()}", flush=True)
+    for name, (seen, bad, screen, medians, watched) in results.items():
+        summary(name, seen, bad, screen, medians, watched)
+
+
+def measure_wake(args):
+    """The tick's timer on each of its ways in turn, in one session."""
+    wake = tool(args.build, "timer_wake")
+    with Session(screen=(800, 600), display="measure"):
+        for path in ("highres", "waitable", "coalescable", "settimer"):
+            result = subprocess.run(["wine", wake, path, str(args.samples)], capture_output=True,
+                                    text=True, timeout=args.samples + 60)
+            line = [l for l in result.stdout.splitlines() if l.startswith("path=")]
+            print((line[0] if line else f"path={path}: {result.stdout.strip()}") +
+                  f" load={load()}", flush=True)
 
 
 def measure_jump(args):
@@ -204,20 +256,22 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--exe")
-    parser.add_argument("what", choices=["flips", "jump", "cpu", "follow"])
+    parser.add_argument("what", choices=["flips", "jump", "cpu", "follow", "wake"])
     parser.add_argument("--shell", action="store_true")
     parser.add_argument("--beside")
     parser.add_argument("--rounds", type=int, default=20)
     parser.add_argument("--layout", default="progman")
     parser.add_argument("--starts", type=int, default=10)
     parser.add_argument("--seconds", type=int, default=30)
+    parser.add_argument("--samples", type=int, default=600)
+    parser.add_argument("--watch", action="store_true")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     if args.what == "cpu" and args.seconds == 30:
         args.seconds = 60
     try:
         {"flips": measure_flips, "jump": measure_jump, "cpu": measure_cpu,
-         "follow": measure_follow}[args.what](args)
+         "follow": measure_follow, "wake": measure_wake}[args.what](args)
     except Failure as failure:
         print(f"FAILED: {failure}")
         return 1

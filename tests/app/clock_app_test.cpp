@@ -181,7 +181,7 @@ TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
         {"attach", 0},
         {"tick", 0},
         {"timer period", 1000},
-        {"next tick", 995},  // 2 ms after the next second, from 9:05:07.007
+        {"next tick", 993'200},  // µs: 0.2 ms after the next second, from 9:05:07.007
         {"background", seeThrough},
         {"colour key", seeThrough},
         {"time colour", static_cast<long>(settings.timeColor)},
@@ -332,18 +332,18 @@ public:
 };
 
 // The next tick is placed from the second the time label shows. Read at 12:00:00.999 and
-// placed at 12:00:01.000, it comes 2 ms later; placed from the later reading alone it would
-// come at 12:00:02.002, and 12:00:01 would never be shown. A timer that fired early (Windows'
+// placed at 12:00:01.000, it comes 0.2 ms later; placed from the later reading alone it would
+// come at 12:00:02.0002, and 12:00:01 would never be shown. A timer that fired early (Windows'
 // may, by one timer interrupt) shows its second again and comes back just after the boundary.
 TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
     struct Case {
         int shownMillisecond;
         DateTime placedAt;
-        long delay;
+        long delay;  // µs
     };
     const Case cases[] = {
-        {999, DateTime{2024, 3, 9, 12, 0, 1, 7, 0}, 2},
-        {990, DateTime{2024, 3, 9, 12, 0, 0, 7, 991}, 11},
+        {999, DateTime{2024, 3, 9, 12, 0, 1, 7, 0}, 200},
+        {990, DateTime{2024, 3, 9, 12, 0, 0, 7, 991}, 9'200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shownMillisecond);
@@ -363,6 +363,44 @@ TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
             if (step == "next tick") placed.push_back(value);
         }
         EXPECT_EQ(placed, std::vector<long>{c.delay});
+    }
+}
+
+// A change of the system time or zone, and resume from sleep, show the time at once and place
+// the next tick on the new second; a notice that the clock did not change (suspend) does
+// neither. Recorded on a face whose tick reads a clock the test sets.
+TEST(ClockAppTicks, ResumeAndTimeChangesPlaceTheNextOnTheNewSecond) {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool ticks;
+    };
+    const Case cases[] = {
+        {"time set", WM_TIMECHANGE, 0, true},
+        {"zone or its rules changed", WM_SETTINGCHANGE, 0, true},
+        {"resumed by the system", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, true},
+        {"resumed by the user", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, true},
+        {"about to suspend", WM_POWERBROADCAST, PBT_APMSUSPEND, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FakeClock clock(DateTime{2024, 3, 9, 12, 0, 0, 7, 100});
+        testing::RecordingFace face{[&clock] { return clock.now(); }};
+        ClockApp app{clock, face};
+        const AppTestRun run{app};
+        ASSERT_TRUE(app.start());
+        face.steps.clear();
+        // Slept, or set, to 15:30:20.600250.
+        clock.current = DateTime{2024, 3, 9, 15, 30, 20, 7, 600, 250};
+        SendMessageW(app.window().handle(), c.message, c.wParam, 0);
+        const std::vector<testing::RecordingFace::Step> expected{{"tick", 0},
+                                                                 {"next tick", 399'950}};
+        if (c.ticks) {
+            EXPECT_EQ(face.steps, expected);
+        } else {
+            EXPECT_TRUE(face.steps.empty());
+        }
     }
 }
 

@@ -137,35 +137,43 @@ TEST(ClockTick, EachTextComesFromAReadingOfItsOwn) {
     EXPECT_EQ(face.date.shown, "2024-03-10");
 }
 
-// The next tick goes 2 ms after the second that follows the shown one, counted from the
-// reading taken when it is placed.
+// The next tick goes just after the second that follows the shown one (here 200 µs), counted
+// from the reading taken when it is placed, to the microsecond.
 TEST(NextTick, IsPlacedFromTheShownSecond) {
-    const auto ms = [](DateTime t, int millisecond) {
+    using std::chrono::microseconds;
+    const auto ms = [](DateTime t, int millisecond, int microsecond = 0) {
         t.millisecond = millisecond;
+        t.microsecond = microsecond;
         return t;
     };
     const DateTime noon = at(2024, 3, 9, 12, 0, 0, 7);
     struct Case {
         const char* what;
         DateTime shown, now;
-        int expected;
+        long long expected;  // µs
     };
     const Case cases[] = {
-        {"placed at once", ms(noon, 7), ms(noon, 7), 995},
-        {"read at .999, placed in the next second", ms(noon, 999),
-         ms(at(2024, 3, 9, 12, 0, 1, 7), 0), 2},
-        {"a timer that fired early", ms(noon, 990), ms(noon, 991), 11},
+        {"placed at once", ms(noon, 7), ms(noon, 7), 993'200},
+        {"to the microsecond", ms(noon, 7, 250), ms(noon, 7, 900), 992'300},
+        {"read at .999, placed in the next second", ms(noon, 999, 999),
+         ms(at(2024, 3, 9, 12, 0, 1, 7), 0, 40), 160},
+        {"a boundary crossed during the tick, placed after the margin", ms(noon, 999, 900),
+         ms(at(2024, 3, 9, 12, 0, 1, 7), 0, 300), 1},
+        {"a timer that fired early", ms(noon, 999, 950), ms(noon, 999, 980), 220},
         {"across midnight and a month", ms(at(2024, 3, 31, 23, 59, 59, 1), 999),
          ms(at(2024, 4, 1, 0, 0, 0, 2), 1), 1},
         {"across a year", ms(at(2024, 12, 31, 23, 59, 59, 3), 999),
-         ms(at(2025, 1, 1, 0, 0, 0, 4), 0), 2},
+         ms(at(2025, 1, 1, 0, 0, 0, 4), 0), 200},
         {"the next second already due: at once", ms(noon, 500),
          ms(at(2024, 3, 9, 12, 0, 1, 7), 600), 1},
         {"the clock set back between the readings", ms(noon, 500),
-         ms(at(2024, 3, 9, 11, 0, 0, 7), 200), 802},
+         ms(at(2024, 3, 9, 11, 0, 0, 7), 200, 500), 799'700},
+        {"before 1970", ms(at(1969, 12, 31, 23, 59, 59, 4), 998),
+         ms(at(1969, 12, 31, 23, 59, 59, 4), 999, 500), 700},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(millisecondsToNextTick(c.shown, c.now, 2), c.expected) << c.what;
+        EXPECT_EQ(delayToNextTick(c.shown, c.now, microseconds(200)), microseconds(c.expected))
+            << c.what;
     }
 }
 

@@ -90,5 +90,21 @@ TEST(LocalDateTimeOf, CarriesMillisecondsAndTheWeekday) {
     EXPECT_EQ(local.weekday, 1);
 }
 
+// The tick is placed to the microsecond: the system clock's reading carries the fraction of
+// the millisecond that the conversion to local time drops.
+FILETIME readAtFixedTime;
+void WINAPI fixedReader(LPFILETIME time) { *time = readAtFixedTime; }
+
+TEST(SystemClock, CarriesTheMicrosecond) {
+    SYSTEMTIME utc{2024, 3, 0, 10, 12, 0, 0, 250};
+    ASSERT_TRUE(SystemTimeToFileTime(&utc, &readAtFixedTime));
+    ULARGE_INTEGER ticks{{readAtFixedTime.dwLowDateTime, readAtFixedTime.dwHighDateTime}};
+    ticks.QuadPart += 7'389;  // 738.9 µs
+    readAtFixedTime = FILETIME{ticks.LowPart, ticks.HighPart};
+    const DateTime now = SystemClock(&fixedReader).now();
+    EXPECT_EQ(now.millisecond, 250);
+    EXPECT_EQ(now.microsecond, 738);
+}
+
 }  // namespace
 }  // namespace deskclock

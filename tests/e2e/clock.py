@@ -21,6 +21,8 @@ TOOLS = {
     "clock_probe": os.path.join("tests", "app", "clock_probe.exe"),
     "fake_shell": os.path.join("tests", "app", "fake_shell.exe"),
     "minimal_clock": os.path.join("tests", "app", "minimal_clock.exe"),
+    "text_watch": os.path.join("tests", "app", "text_watch.exe"),
+    "timer_wake": os.path.join("tests", "app", "timer_wake.exe"),
     "version_probe": os.path.join("tests", "release", "version_probe.exe"),
 }
 

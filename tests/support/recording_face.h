@@ -3,6 +3,7 @@
 // program takes them in.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -33,7 +34,8 @@ public:
         return onTick_();
     }
     void startTick(int periodMs, std::function<void()>) override { note("timer period", periodMs); }
-    void armNextTick(int delayMs) override { note("next tick", delayMs); }
+    // In microseconds.
+    void armNextTick(std::chrono::microseconds delay) override { note("next tick", delay.count()); }
     void setBackground(Color colour) override { note("background", colour); }
     void setColourKey(Color colour) override { note("colour key", colour); }
     void setTextColours(const FaceColours& colours) override {

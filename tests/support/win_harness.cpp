@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "toolkit/message_loop.h"
+
 namespace tk::testing {
 
 namespace {
@@ -18,9 +20,9 @@ bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     while (!met) {
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= timeoutMs) break;
-        // Short waits: `done` may change on another thread without a message to wake us.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 10),
-                                  QS_ALLINPUT);
+        // Short waits: `done` may change on another thread without a message to wake us. The
+        // toolkit's wait, as the message loop's: it runs what a waitable timer signals.
+        tk::waitForMessages(std::min<DWORD>(timeoutMs - elapsed, 10));
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
@@ -234,24 +236,23 @@ void moveMouse(POINT to) {
     SendInput(1, &input, sizeof input);
 }
 
-bool dragMouse(POINT from, POINT to) {
+bool dragMouse(POINT from, POINT to, int steps) {
     std::atomic<bool> done = false;
-    std::thread user([&done, from, to] {
+    std::thread user([&done, from, to, steps] {
         const auto send = [](INPUT input) {
             SendInput(1, &input, sizeof input);
             Sleep(30);
         };
         send(mouseInput(0, from));
         send(mouseInput(MOUSEEVENTF_LEFTDOWN, from));
-        constexpr int kSteps = 5;
-        for (int step = 1; step <= kSteps; ++step) {
-            send(mouseInput(0, POINT{from.x + (to.x - from.x) * step / kSteps,
-                                     from.y + (to.y - from.y) * step / kSteps}));
+        for (int step = 1; step <= steps; ++step) {
+            send(mouseInput(0, POINT{from.x + (to.x - from.x) * step / steps,
+                                     from.y + (to.y - from.y) * step / steps}));
         }
         send(mouseInput(MOUSEEVENTF_LEFTUP, to));
         done = true;
     });
-    const bool finished = pumpUntil([&done] { return done.load(); }, 5000);
+    const bool finished = pumpUntil([&done] { return done.load(); }, 5000 + 30 * steps);
     user.join();
     pumpFor(100);
     return finished;

@@ -97,8 +97,9 @@ void moveMouse(POINT to);
 
 // Moves the mouse to `from` (screen coordinates), presses the left button, moves in steps to
 // `to` and releases, from another thread, while this thread keeps dispatching: a drag runs
-// the system's modal move loop on this thread. True if all the input was sent in time.
-bool dragMouse(POINT from, POINT to);
+// the system's modal move loop on this thread. True if all the input was sent in time. Each
+// of the `steps` moves takes about 30 ms.
+bool dragMouse(POINT from, POINT to, int steps = 5);
 
 // Removes and returns the messages posted to the thread and its windows, undispatched.
 std::vector<MSG> takePostedMessages();
