@@ -7,6 +7,7 @@
 #include "clockface/face_texts.h"
 #include "clockface/lunar/almanac.h"
 #include "clockface/placement.h"
+#include "clockface/reader_view_win.h"
 #include "toolkit/dpi.h"
 #include "toolkit/trace.h"
 
@@ -113,6 +114,11 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
         bounds, {},
         [this](HWND parent) {
             if (!createComponents(parent)) return false;
+            // Never drawn: a screen reader finds no name and nothing visible in them.
+            for (tk::Window* undrawn : std::initializer_list<tk::Window*>{
+                     &tickTimer, &lunarCalendar, &spareLabel}) {
+                undrawn->hideFromReaders();
+            }
             attachAlmanacTip(parent);
             return true;
         },
@@ -159,7 +165,11 @@ void ClockWindow::moveTo(Point topLeft) {
 
 bool ClockWindow::attachToDesktop() { return deskclock::attachToDesktop(form.handle()); }
 
-DateTime ClockWindow::tick() { return tick_.onTick(); }
+DateTime ClockWindow::tick() {
+    const DateTime shown = tick_.onTick();
+    readerName_.follow(form, {&timeLabel, &weekdayLabel, &dateLabel, &lunarLabel});
+    return shown;
+}
 
 void ClockWindow::startTick(int periodMs, std::function<void()> onTimerEvent) {
     onTimerEvent_ = std::move(onTimerEvent);

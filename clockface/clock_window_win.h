@@ -8,6 +8,7 @@
 #include "clockface/clock_tick.h"
 #include "clockface/geometry.h"
 #include "clockface/placement.h"
+#include "clockface/reader_view_win.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/periodic_timer.h"
@@ -64,8 +65,9 @@ public:
     // Makes the desktop's icon view its owner (see attachToDesktop). False if there is none.
     bool attachToDesktop();
 
-    // One tick now: the texts of the clock's current reading on the labels. Gives the
-    // reading whose time the time label shows.
+    // One tick now: the texts of the clock's current reading on the labels, and the window's
+    // name (what a screen reader reads) the sentence they make. Gives the reading whose time
+    // the time label shows.
     DateTime tick();
     // Starts tickTimer with `periodMs`; each of its events runs `onTimerEvent`.
     void startTick(int periodMs, std::function<void()> onTimerEvent);
@@ -134,6 +136,7 @@ private:
     TickLabelAdapter dateTickLabel_{dateLabel};
     TickLabelAdapter lunarTickLabel_{lunarLabel};
     ClockTick tick_;
+    ReaderName readerName_;
 };
 
 }  // namespace deskclock

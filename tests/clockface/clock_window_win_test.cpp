@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -96,10 +97,12 @@ TEST_F(ClockWindowTest, IsOwnedByAHiddenToolWindow) {
     EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
 }
 
+// The hidden owner keeps it off the taskbar; the tool window style keeps it out of the window
+// switcher whatever the owner is later.
 TEST_F(ClockWindowTest, CreatedHandlerRunsOnceOnTheHiddenWindowThenItIsShown) {
     EXPECT_EQ(createdCalls, 1);
     EXPECT_FALSE(visibleDuringCreated);
-    EXPECT_EQ(exStyleAtCreation, 0) << "no extended style until the handler adds one";
+    EXPECT_EQ(exStyleAtCreation, WS_EX_TOOLWINDOW) << "a tool window; layered only later";
     EXPECT_EQ(periodAtCreation, 0) << "the timer is stopped until the handler starts it";
     EXPECT_TRUE(IsWindowVisible(window.handle()));
 }
@@ -140,8 +143,8 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
         {"dateLabel", parts.dateLabel.handle(), {8, 52, 121, 84}, true, true},
         {"lunarLabel", parts.lunarLabel.handle(), {121, 53, 275, 77}, true, true},
         {"tickTimer", parts.tickTimer.handle(), {0, 0, 26, 26}, false, false},
-        {"lunarCalendar", parts.lunarCalendar.handle(), {56, 104, 296, 128}, true, false},
-        {"spareLabel", parts.spareLabel.handle(), {360, 104, 776, 152}, true, true},
+        {"lunarCalendar", parts.lunarCalendar.handle(), {56, 104, 296, 128}, false, false},
+        {"spareLabel", parts.spareLabel.handle(), {360, 104, 776, 152}, false, true},
     };
     const auto arrow = reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW));
     EXPECT_EQ(GetClassLongPtrW(window.handle(), GCLP_HCURSOR), arrow) << "ClockWindow";
@@ -274,6 +277,90 @@ TEST_F(ClockWindowTest, AlmanacTipCoversTheTextsAndTheRuleAndTellsTheClocksDay) 
     GetWindowTextW(control, text, 512);
     EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 9})));
     tk::testing::moveMouse(POINT{0, 0});
+}
+
+// What a screen reader gets from the system's accessibility objects (oleacc's standard ones, as
+// for any window that answers WM_GETOBJECT by default): a name and a state.
+struct ReaderView {
+    std::wstring name;
+    LONG state = 0;
+};
+
+std::optional<ReaderView> readerView(HWND window, LONG object) {
+    // IAccessible's IID, spelled out: MinGW's import library does not carry it.
+    static const IID kIAccessible = {
+        0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(object), kIAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return std::nullopt;
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    ReaderView view;
+    BSTR name = nullptr;
+    if (accessible->get_accName(self, &name) == S_OK && name) {
+        view.name.assign(name, SysStringLen(name));
+        SysFreeString(name);
+    }
+    VARIANT state{};
+    if (SUCCEEDED(accessible->get_accState(self, &state)) && state.vt == VT_I4) {
+        view.state = state.lVal;
+    }
+    accessible->Release();
+    return view;
+}
+
+// The window is named with the sentence it shows, kept current as the texts change (here over
+// midnight, when all four do); each text's object with its text; the rule has no name; the
+// timer, the lunar box and the spare label, never drawn, have no name and are invisible.
+TEST_F(ClockWindowTest, AScreenReaderReadsWhatTheFaceShowsAndNothingElse) {
+    ASSERT_HRESULT_SUCCEEDED(CoInitialize(nullptr));
+    struct Reading {
+        DateTime at;
+        const wchar_t* sentence;
+    };
+    const Reading readings[] = {
+        {DateTime{2017, 2, 17, 23, 59, 59, 6}, L"23:59:59 星期五 2017-02-17 丁酉年(鸡)正月廿一"},
+        {DateTime{2017, 2, 18, 0, 0, 0, 7}, L"0:00:00 星期六 2017-02-18 丁酉年(鸡)正月廿二"},
+    };
+    for (const Reading& r : readings) {
+        clock.current = r.at;
+        window.tick();
+        SCOPED_TRACE(r.at.day);
+        // The client object: Wine 8's window object names nothing; Windows' names both by the
+        // window text.
+        const auto form = readerView(window.handle(), OBJID_CLIENT);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->name, r.sentence);
+        EXPECT_EQ(form->state & STATE_SYSTEM_INVISIBLE, 0);
+        struct Component {
+            const char* what;
+            HWND handle;
+            std::wstring name;
+            bool visible;
+        };
+        const Component components[] = {
+            {"timeLabel", parts.timeLabel.handle(), tk::widenGbk(parts.timeLabel.text()), true},
+            {"weekdayLabel", parts.weekdayLabel.handle(), tk::widenGbk(parts.weekdayLabel.text()),
+             true},
+            {"dateLabel", parts.dateLabel.handle(), tk::widenGbk(parts.dateLabel.text()), true},
+            {"lunarLabel", parts.lunarLabel.handle(), tk::widenGbk(parts.lunarLabel.text()), true},
+            {"separatorLine", parts.separatorLine.handle(), L"", true},
+            {"tickTimer", parts.tickTimer.handle(), L"", false},
+            {"lunarCalendar", parts.lunarCalendar.handle(), L"", false},
+            {"spareLabel", parts.spareLabel.handle(), L"", false},
+        };
+        for (const Component& c : components) {
+            SCOPED_TRACE(c.what);
+            const auto view = readerView(c.handle, OBJID_CLIENT);
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->name, c.name);
+            EXPECT_EQ((view->state & STATE_SYSTEM_INVISIBLE) == 0, c.visible);
+        }
+    }
+    CoUninitialize();
 }
 
 }  // namespace
