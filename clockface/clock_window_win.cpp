@@ -110,6 +110,10 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
     const Size size = this->size();
     const Point start = centredStartPlace(screen, size);
     const tk::Bounds bounds{start.x, start.y, size.width, size.height};
+    form.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
+        almanacHover_.notice(message, wParam);
+        if (observer_) observer_(message, wParam, lParam);
+    });
     return form.create(
         bounds, {},
         [this](HWND parent) {
@@ -128,10 +132,23 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
 void ClockWindow::attachAlmanacTip(HWND parent) {
     if (!almanacTip.create(parent)) return;  // traced by the toolkit
     almanacTip.setDpi(dpi_);
-    for (const tk::Window* tool : std::initializer_list<const tk::Window*>{
-             &timeLabel, &weekdayLabel, &separatorLine, &dateLabel, &lunarLabel}) {
-        almanacTip.addTool(tool->handle());
+    almanacHover_.setDpi(dpi_);
+    if (!almanacHover_.create(parent)) tk::trace(L"deskclock: no almanac where the pointer rests");
+}
+
+bool ClockWindow::onAlmanacSpot(Point client) {
+    Rect inks[4];
+    int count = 0;
+    for (tk::TransparentLabel* label : {&timeLabel, &weekdayLabel, &dateLabel, &lunarLabel}) {
+        RECT ink = label->inkBounds();
+        MapWindowPoints(label->handle(), form.handle(), reinterpret_cast<POINT*>(&ink), 2);
+        inks[count++] = Rect{ink.left, ink.top, ink.right, ink.bottom};
     }
+    RECT rule{};
+    GetWindowRect(separatorLine.handle(), &rule);
+    MapWindowPoints(nullptr, form.handle(), reinterpret_cast<POINT*>(&rule), 2);
+    return holdsAlmanacSpot(inks, Rect{rule.left, rule.top, rule.right, rule.bottom}, dpi_,
+                            client);
 }
 
 void ClockWindow::layOut(int dpi, Point topLeft) {
@@ -147,6 +164,7 @@ void ClockWindow::layOut(int dpi, Point topLeft) {
     for (const auto& [component, place] : places) component->setBounds(scaledBounds(place, dpi_));
     scaleFonts();
     almanacTip.setDpi(dpi_);
+    almanacHover_.setDpi(dpi_);
     RedrawWindow(form.handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
@@ -168,6 +186,8 @@ bool ClockWindow::attachToDesktop() { return deskclock::attachToDesktop(form.han
 DateTime ClockWindow::tick() {
     const DateTime shown = tick_.onTick();
     readerName_.follow(form, {&timeLabel, &weekdayLabel, &dateLabel, &lunarLabel});
+    almanacHover_.followDay(shown);
+    almanacHover_.lookOnce();
     return shown;
 }
 
@@ -196,7 +216,7 @@ void ClockWindow::setRuleColour(Color colour) {
 }
 
 void ClockWindow::setMessageObserver(tk::Form::MessageObserver observer) {
-    form.setMessageObserver(std::move(observer));
+    observer_ = std::move(observer);
 }
 
 void ClockWindow::releaseCachedTexts() {

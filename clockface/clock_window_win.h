@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "clockface/almanac_hover_win.h"
 #include "clockface/clock_face.h"
 #include "clockface/clock_tick.h"
 #include "clockface/geometry.h"
@@ -102,17 +103,21 @@ public:
         LunarCalendarBox& lunarCalendar;
         tk::TransparentLabel& spareLabel;
         tk::ToolTip& almanacTip;
+        AlmanacHoverWatch& almanacHover;
         ClockTick& tick;
     };
     Components components() {
         return {form,      timeLabel,     weekdayLabel, separatorLine, dateLabel, lunarLabel,
-                tickTimer, lunarCalendar, spareLabel,   almanacTip,    tick_};
+                tickTimer, lunarCalendar, spareLabel,   almanacTip,    almanacHover_, tick_};
     }
 
 private:
     bool createComponents(HWND form);
-    // The day's almanac as a tooltip over the texts and the rule; the clock runs on without.
+    // The day's almanac as a tooltip where the pointer rests on the texts or the rule; the
+    // clock runs on without.
     void attachAlmanacTip(HWND form);
+    // Whether a point of the client area lies on a text's drawn pixels or by the rule.
+    bool onAlmanacSpot(Point client);
     void scaleFonts();
 
     tk::Form form;
@@ -126,9 +131,11 @@ private:
     tk::TransparentLabel spareLabel;
     ClockSource& clock_;
     tk::ToolTip almanacTip;
+    AlmanacHoverWatch almanacHover_{almanacTip, [this](Point client) { return onAlmanacSpot(client); }};
 
     int dpi_ = kBaseDpi;
     std::function<void()> onTimerEvent_;
+    tk::Form::MessageObserver observer_;
 
     // The labels as the tick writes them.
     TickLabelAdapter timeTickLabel_{timeLabel};

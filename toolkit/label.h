@@ -2,6 +2,7 @@
 // plain one that fills its rectangle with its own background colour.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,10 @@ public:
     // A new character height in pixels (a display scale's): the font is made again.
     void setFontHeight(int pixels);
     int fontHeight() const { return style_.fontHeight; }
+    // The rectangle the text's drawn pixels span, in the label's client coordinates; empty
+    // for an empty text. The text is drawn once into a bitmap as a paint draws it, and the
+    // rectangle kept until the text, the font or the label's size changes.
+    RECT inkBounds();
 
 protected:
     Label(LabelStyle style, std::string_view text)
@@ -59,6 +64,7 @@ protected:
 
 private:
     HFONT font();
+    void drawTextIn(HDC dc, COLORREF colour);
 
     LabelStyle style_;
     std::string text_;
@@ -67,6 +73,9 @@ private:
     COLORREF textColor_ = RGB(0, 0, 0);
     Font font_;
     bool fontMade_ = false;
+    // inkBounds' rectangle, and the label's size it was found at (none: found for no text yet).
+    std::optional<RECT> ink_;
+    SIZE inkSize_{};
 };
 
 // No background of its own: its erase paints the parent's background under it, so a new,

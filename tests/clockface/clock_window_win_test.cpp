@@ -250,33 +250,124 @@ TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
     EXPECT_EQ(ruleOf(RGB(255, 0, 0)), (std::pair{265, 0}));
 }
 
-// The tip covers the four texts and the rule, belongs to the window, and tells the almanac of
-// the clock's date when the pointer rests on the time.
-TEST_F(ClockWindowTest, AlmanacTipCoversTheTextsAndTheRuleAndTellsTheClocksDay) {
-    const HWND control = parts.almanacTip.control();
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(GetWindow(control, GW_OWNER), window.handle());
-    std::set<HWND> tools;
-    const auto count = static_cast<int>(SendMessageW(control, TTM_GETTOOLCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        TOOLINFOW info{};
-        info.cbSize = TTTOOLINFOW_V2_SIZE;
-        if (SendMessageW(control, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&info))) {
-            tools.insert(reinterpret_cast<HWND>(info.uId));
+// Where the pointer rests: on a text's drawn pixels (the strokes or the see-through pixels
+// between them) or by the rule the almanac opens, at the pointer, with the clock's day; on the
+// empty area, or where another window covers the clock, it does not. Points in the client area.
+class AlmanacHoverTest : public ClockWindowTest {
+protected:
+    void SetUp() override {
+        ClockWindowTest::SetUp();
+        tk::testing::moveMouse(POINT{0, 0});
+        window.tick();
+        pumpFor(50);
+    }
+    void TearDown() override { tk::testing::moveMouse(POINT{0, 0}); }
+
+    POINT onScreen(POINT client) const {
+        ClientToScreen(window.handle(), &client);
+        return client;
+    }
+    bool tipOpen() const { return IsWindowVisible(parts.almanacTip.control()) != FALSE; }
+    // Rests the pointer at `client` from one tick on, long enough for the tip to open.
+    bool opensAt(POINT client) {
+        tk::testing::moveMouse(onScreen(client));
+        window.tick();
+        return pumpUntil([this] { return tipOpen(); }, 2000);
+    }
+    void leave() {
+        tk::testing::moveMouse(POINT{0, 0});
+        EXPECT_TRUE(pumpUntil([this] { return !tipOpen(); }, 2000)) << "the tip stayed";
+    }
+    RECT inkOf(tk::Label& label) {
+        RECT ink = label.inkBounds();
+        MapWindowPoints(label.handle(), window.handle(), reinterpret_cast<POINT*>(&ink), 2);
+        return ink;
+    }
+};
+
+TEST_F(AlmanacHoverTest, OpensOnTheTextsDrawnPixelsAndByTheRuleNeverOnTheEmptyArea) {
+    const RECT time = inkOf(parts.timeLabel);
+    const RECT lunar = inkOf(parts.lunarLabel);
+    ASSERT_GT(time.right - time.left, 50) << "the time's ink";
+    struct Case {
+        const char* what;
+        POINT at;
+        bool opens;
+    };
+    const Case table[] = {
+        {"the time's ink, top left", {time.left + 1, time.top + 1}, true},
+        {"the lunar date's ink, bottom right", {lunar.right - 2, lunar.bottom - 2}, true},
+        {"the rule", {100, 46}, true},
+        {"three pixels above the rule", {100, 43}, true},
+        {"the time label right of its ink", {time.right + 3, (time.top + time.bottom) / 2}, false},
+        {"between the rows, away from the rule", {160, 50}, false},
+        {"a corner", {1, 1}, false},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        if (c.opens) {
+            ASSERT_TRUE(opensAt(c.at)) << "no tip";
+            RECT tip{};
+            GetWindowRect(parts.almanacTip.control(), &tip);
+            const POINT pointer = onScreen(c.at);
+            EXPECT_NEAR(tip.left, pointer.x, 2) << "the tip opens at the pointer";
+            EXPECT_GT(tip.top, pointer.y);
+            EXPECT_LT(tip.top, pointer.y + 40);
+            wchar_t text[512] = {};
+            GetWindowTextW(parts.almanacTip.control(), text, 512);
+            EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 9})));
+            leave();
+        } else {
+            EXPECT_FALSE(opensAt(c.at)) << "a tip over the empty area";
         }
     }
-    EXPECT_EQ(tools, (std::set<HWND>{parts.timeLabel.handle(), parts.weekdayLabel.handle(),
-                                     parts.separatorLine.handle(), parts.dateLabel.handle(),
-                                     parts.lunarLabel.handle()}));
-
-    RECT time{};
-    GetWindowRect(parts.timeLabel.handle(), &time);
-    tk::testing::moveMouse(POINT{(time.left + time.right) / 2, (time.top + time.bottom) / 2});
-    ASSERT_TRUE(pumpUntil([control] { return IsWindowVisible(control) != FALSE; }, 4000));
-    wchar_t text[512] = {};
-    GetWindowTextW(control, text, 512);
-    EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 9})));
     tk::testing::moveMouse(POINT{0, 0});
+    pumpFor(300);
+    EXPECT_FALSE(parts.almanacHover.watchingOften()) << "the watch goes on with the pointer away";
+}
+
+// A window over the clock: the pointer is on that window, not on the clock's text.
+TEST_F(AlmanacHoverTest, StaysClosedWhereAnotherWindowCoversTheClock) {
+    tk::testing::registerPlainClass(L"deskclock.test.Cover");
+    RECT clockRect{};
+    GetWindowRect(window.handle(), &clockRect);
+    const HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"deskclock.test.Cover", L"", WS_POPUP | WS_VISIBLE,
+                                       clockRect.left, clockRect.top, 200, 87, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    pumpFor(50);
+    EXPECT_FALSE(opensAt(POINT{100, 46}));
+    DestroyWindow(cover);
+}
+
+// An open tip stays while the pointer rests and tells the new day's almanac after midnight.
+TEST_F(AlmanacHoverTest, AnOpenTipFollowsTheDay) {
+    ASSERT_TRUE(opensAt(POINT{100, 46}));
+    clock.current = DateTime{2024, 3, 10, 0, 0, 0, 1};
+    window.tick();
+    pumpFor(100);
+    EXPECT_TRUE(tipOpen());
+    wchar_t text[512] = {};
+    GetWindowTextW(parts.almanacTip.control(), text, 512);
+    EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 10})));
+}
+
+// A press on the rule closes the tip, and it does not open again while the rule drags the
+// window (the system's move loop), even when the button rests still for longer than the hover
+// time before the pointer moves. The drag runs along the rule: the pointer never leaves it.
+TEST_F(AlmanacHoverTest, APressClosesTheTipAndItStaysClosedThroughTheDrag) {
+    ASSERT_TRUE(opensAt(POINT{100, 46}));
+    tk::testing::MessageSpy spy;
+    spy.watch(parts.almanacTip.control());
+    RECT before{};
+    GetWindowRect(window.handle(), &before);
+    const POINT start = onScreen(POINT{100, 46});
+    ASSERT_TRUE(tk::testing::dragMouse(start, POINT{start.x + 60, start.y}, 1000));
+    RECT after{};
+    GetWindowRect(window.handle(), &after);
+    ASSERT_EQ(after.left - before.left, 60) << "the rule did not drag the window";
+    EXPECT_FALSE(tipOpen());
+    EXPECT_EQ(spy.count(parts.almanacTip.control(), TTM_TRACKACTIVATE), 1) << "only the close";
 }
 
 // What a screen reader gets from the system's accessibility objects (oleacc's standard ones, as

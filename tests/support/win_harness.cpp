@@ -234,15 +234,16 @@ void moveMouse(POINT to) {
     SendInput(1, &input, sizeof input);
 }
 
-bool dragMouse(POINT from, POINT to) {
+bool dragMouse(POINT from, POINT to, DWORD holdMs) {
     std::atomic<bool> done = false;
-    std::thread user([&done, from, to] {
+    std::thread user([&done, from, to, holdMs] {
         const auto send = [](INPUT input) {
             SendInput(1, &input, sizeof input);
             Sleep(30);
         };
         send(mouseInput(0, from));
         send(mouseInput(MOUSEEVENTF_LEFTDOWN, from));
+        Sleep(holdMs);
         constexpr int kSteps = 5;
         for (int step = 1; step <= kSteps; ++step) {
             send(mouseInput(0, POINT{from.x + (to.x - from.x) * step / kSteps,
@@ -251,7 +252,7 @@ bool dragMouse(POINT from, POINT to) {
         send(mouseInput(MOUSEEVENTF_LEFTUP, to));
         done = true;
     });
-    const bool finished = pumpUntil([&done] { return done.load(); }, 5000);
+    const bool finished = pumpUntil([&done] { return done.load(); }, 5000 + holdMs);
     user.join();
     pumpFor(100);
     return finished;
