@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "clockface/clock_face_win.h"
+#include "clockface/clock_face.h"
 #include "clockface/clock_window_win.h"
 #include "clockface/date_time.h"
 #include "clockface/desktop_placement_win.h"
@@ -37,7 +37,7 @@ public:
 
 private:
     ClockApp(ClockSource& clock, ClockFace* face)
-        : clock_(clock), window_(clock), face_(face ? *face : windowFace_) {}
+        : clock_(clock), window_(clock, settings_.pos), face_(face ? *face : window_) {}
 
     // Notices from the system that the clock must follow after start-up.
     void onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam);
@@ -53,8 +53,7 @@ private:
     ClockSource& clock_;
     Settings settings_;
     ClockWindow window_;
-    DesktopPlacement placement_{window_, settings_.pos};
-    ClockWindowFace windowFace_{window_, placement_};
+    DesktopPlacement& placement_ = window_.placement();
     ClockFace& face_;
     std::function<void()> exitHook_;
     bool configured_ = false;

@@ -1,6 +1,8 @@
 #include "clockface/clock_window_win.h"
 
 #include <initializer_list>
+#include <iterator>
+#include <span>
 #include <utility>
 
 #include "clockface/desktop_win.h"
@@ -17,29 +19,16 @@ namespace {
 
 constexpr wchar_t kLunarBoxClass[] = L"deskclock.LunarCalendarBox";
 
-tk::LabelStyle labelStyle(int fontHeight, tk::HorizontalAlignment alignment) {
-    return tk::LabelStyle{Text(kFontFace), fontHeight, alignment, tk::VerticalAlignment::centre,
-                          true};
+tk::LabelStyle labelStyle(FacePart part) {
+    const FaceComponent& c = faceComponent(part);
+    return tk::LabelStyle{Text(kFontFace), c.fontHeight,
+                          c.alignment == TextAlignment::right ? tk::HorizontalAlignment::right
+                                                              : tk::HorizontalAlignment::left,
+                          tk::VerticalAlignment::centre, true};
 }
 
-// The layout at 96 dpi; at any other dpi each place and font height is scaled from it by
-// placement.h's one rounding rule. Places are relative to the client area.
-constexpr Rect kTimeLabelPlace = rectAt(8, 3, 140, 40);
-constexpr Rect kWeekdayLabelPlace = rectAt(178, 3, 96, 41);
-constexpr Rect kSeparatorPlace = rectAt(8, 46, 265, 1);
-constexpr Rect kDateLabelPlace = rectAt(8, 52, 113, 32);
-constexpr Rect kLunarLabelPlace = rectAt(121, 53, 154, 24);
-constexpr Rect kTimerPlace = rectAt(0, 0, 26, 26);
-constexpr Rect kLunarBoxPlace = rectAt(56, 104, 240, 24);
-constexpr Rect kSpareLabelPlace = rectAt(360, 104, 416, 48);
-constexpr int kTimeFontHeight = 32;
-constexpr int kWeekdayFontHeight = 29;
-constexpr int kSeparatorFontHeight = 12;
-constexpr int kDateFontHeight = 19;
-constexpr int kLunarFontHeight = 16;
-constexpr int kSpareFontHeight = 24;
-// The rule between the rows: a white line, whatever the settings.
-
+// The layout is written at 96 dpi; at any other dpi each place and font height is scaled
+// from it by placement.h's one rounding rule.
 tk::Bounds scaledBounds(const Rect& place, int dpi) {
     const Rect r = scaledRect(place, dpi);
     return tk::Bounds{r.left, r.top, r.width(), r.height()};
@@ -57,49 +46,94 @@ bool LunarCalendarBox::create(HWND parent, const tk::Bounds& bounds) {
                          .parent = parent});
 }
 
-ClockWindow::ClockWindow(ClockSource& clock)
-    : timeLabel(labelStyle(kTimeFontHeight, tk::HorizontalAlignment::left), kTimeLabelInitialText),
-      weekdayLabel(labelStyle(kWeekdayFontHeight, tk::HorizontalAlignment::right),
-                   kWeekdayLabelInitialText),
-      separatorLine(labelStyle(kSeparatorFontHeight, tk::HorizontalAlignment::left), {}),
-      dateLabel(labelStyle(kDateFontHeight, tk::HorizontalAlignment::left), kDateLabelInitialText),
-      lunarLabel(labelStyle(kLunarFontHeight, tk::HorizontalAlignment::right),
-                 kLunarLabelInitialText),
-      tickTimer([this] {
+ClockWindow::ClockWindow(ClockSource& clock, const Text& pos)
+    : timeLabel_(labelStyle(FacePart::timeLabel), faceComponent(FacePart::timeLabel).initialText),
+      weekdayLabel_(labelStyle(FacePart::weekdayLabel),
+                    faceComponent(FacePart::weekdayLabel).initialText),
+      separatorLine_(labelStyle(FacePart::separatorLine),
+                     faceComponent(FacePart::separatorLine).initialText),
+      dateLabel_(labelStyle(FacePart::dateLabel), faceComponent(FacePart::dateLabel).initialText),
+      lunarLabel_(labelStyle(FacePart::lunarLabel),
+                  faceComponent(FacePart::lunarLabel).initialText),
+      tickTimer_([this] {
           if (onTimerEvent_) onTimerEvent_();
       }),
-      spareLabel(labelStyle(kSpareFontHeight, tk::HorizontalAlignment::left),
-                 kSpareLabelInitialText),
+      spareLabel_(labelStyle(FacePart::spareLabel),
+                  faceComponent(FacePart::spareLabel).initialText),
       clock_(clock),
       // Built when the tip opens, for the clock's date then: never on the tick.
-      almanacTip([this] {
+      almanacTip_([this] {
           const DateTime now = clock_.now();
           return almanacText(GregorianDate{now.year, now.month, now.day});
       }),
       tick_(clock, ClockLabels{timeTickLabel_, weekdayTickLabel_, dateTickLabel_, lunarTickLabel_},
-            lunarCalendar.calendar, /*lunarTextOnScreen=*/kLunarLabelInitialText) {
+            lunarCalendar_.calendar,
+            /*lunarTextOnScreen=*/faceComponent(FacePart::lunarLabel).initialText),
+      placement_(*this, pos) {
     // The box starts with the clock's local date (the system clock's, in the program).
-    lunarCalendar.calendar = LunarCalendar(clock.now());
+    lunarCalendar_.calendar = LunarCalendar(clock.now());
 }
 
-bool ClockWindow::createComponents(HWND parent) {
-    return timeLabel.create(parent, scaledBounds(kTimeLabelPlace, dpi_), kTimeLabelName) &&
-           weekdayLabel.create(parent, scaledBounds(kWeekdayLabelPlace, dpi_), kWeekdayLabelName) &&
-           separatorLine.create(parent, scaledBounds(kSeparatorPlace, dpi_), kSeparatorName) &&
-           dateLabel.create(parent, scaledBounds(kDateLabelPlace, dpi_), kDateLabelName) &&
-           lunarLabel.create(parent, scaledBounds(kLunarLabelPlace, dpi_), kLunarLabelName) &&
-           tickTimer.create(parent, scaledBounds(kTimerPlace, dpi_), kTimerName) &&
-           lunarCalendar.create(parent, scaledBounds(kLunarBoxPlace, dpi_)) &&
-           spareLabel.create(parent, scaledBounds(kSpareLabelPlace, dpi_), kSpareLabelName);
+tk::Window& ClockWindow::component(FacePart part) {
+    switch (part) {
+        case FacePart::tickTimer:
+            return tickTimer_;
+        case FacePart::lunarCalendar:
+            return lunarCalendar_;
+        default:
+            return *labelOf(part);
+    }
+}
+
+tk::Label* ClockWindow::labelOf(FacePart part) {
+    switch (part) {
+        case FacePart::timeLabel:
+            return &timeLabel_;
+        case FacePart::weekdayLabel:
+            return &weekdayLabel_;
+        case FacePart::separatorLine:
+            return &separatorLine_;
+        case FacePart::dateLabel:
+            return &dateLabel_;
+        case FacePart::lunarLabel:
+            return &lunarLabel_;
+        case FacePart::spareLabel:
+            return &spareLabel_;
+        case FacePart::tickTimer:
+        case FacePart::lunarCalendar:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+HWND ClockWindow::componentHandle(FacePart part) const {
+    return const_cast<ClockWindow*>(this)->component(part).handle();
+}
+
+const tk::Label& ClockWindow::label(FacePart part) const {
+    return *const_cast<ClockWindow*>(this)->labelOf(part);
+}
+
+bool ClockWindow::createComponent(const FaceComponent& c, HWND parent) {
+    const tk::Bounds bounds = scaledBounds(c.place, dpi_);
+    switch (c.part) {
+        case FacePart::separatorLine:
+            return separatorLine_.create(parent, bounds, c.name);
+        case FacePart::tickTimer:
+            return tickTimer_.create(parent, bounds, c.name);
+        case FacePart::lunarCalendar:
+            return lunarCalendar_.create(parent, bounds);
+        default:
+            return static_cast<tk::TransparentLabel*>(labelOf(c.part))
+                ->create(parent, bounds, c.name);
+    }
 }
 
 void ClockWindow::scaleFonts() {
-    timeLabel.setFontHeight(scaledPixels(kTimeFontHeight, dpi_));
-    weekdayLabel.setFontHeight(scaledPixels(kWeekdayFontHeight, dpi_));
-    separatorLine.setFontHeight(scaledPixels(kSeparatorFontHeight, dpi_));
-    dateLabel.setFontHeight(scaledPixels(kDateFontHeight, dpi_));
-    lunarLabel.setFontHeight(scaledPixels(kLunarFontHeight, dpi_));
-    spareLabel.setFontHeight(scaledPixels(kSpareFontHeight, dpi_));
+    for (const FaceComponent& c : kFaceLayout) {
+        if (tk::Label* label = labelOf(c.part))
+            label->setFontHeight(scaledPixels(c.fontHeight, dpi_));
+    }
 }
 
 // The window opens on the primary screen, so its dpi is that screen's.
@@ -110,18 +144,17 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
     const Size size = this->size();
     const Point start = centredStartPlace(screen, size);
     const tk::Bounds bounds{start.x, start.y, size.width, size.height};
-    form.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
+    form_.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
         almanacHover_.notice(message, wParam);
         if (observer_) observer_(message, wParam, lParam);
     });
-    return form.create(
+    return form_.create(
         bounds, {},
         [this](HWND parent) {
-            if (!createComponents(parent)) return false;
-            // Never drawn: a screen reader finds no name and nothing visible in them.
-            for (tk::Window* undrawn : std::initializer_list<tk::Window*>{
-                     &tickTimer, &lunarCalendar, &spareLabel}) {
-                undrawn->hideFromReaders();
+            for (const FaceComponent& c : kFaceLayout) {
+                if (!createComponent(c, parent)) return false;
+                // Never drawn: a screen reader finds no name and nothing visible in it.
+                if (!c.seen) component(c.part).hideFromReaders();
             }
             attachAlmanacTip(parent);
             return true;
@@ -130,62 +163,65 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
 }
 
 void ClockWindow::attachAlmanacTip(HWND parent) {
-    if (!almanacTip.create(parent)) return;  // traced by the toolkit
-    almanacTip.setDpi(dpi_);
+    if (!almanacTip_.create(parent)) return;  // traced by the toolkit
+    almanacTip_.setDpi(dpi_);
     almanacHover_.setDpi(dpi_);
     if (!almanacHover_.create(parent)) tk::trace(L"deskclock: no almanac where the pointer rests");
 }
 
+// The drawn extents of the texts and the rule, in the client area, for the layout's seen parts.
 bool ClockWindow::onAlmanacSpot(Point client) {
-    Rect inks[4];
-    int count = 0;
-    for (tk::TransparentLabel* label : {&timeLabel, &weekdayLabel, &dateLabel, &lunarLabel}) {
-        RECT ink = label->inkBounds();
-        MapWindowPoints(label->handle(), form.handle(), reinterpret_cast<POINT*>(&ink), 2);
-        inks[count++] = Rect{ink.left, ink.top, ink.right, ink.bottom};
+    Rect inks[std::size(kFaceLayout)];
+    std::size_t count = 0;
+    Rect rule;
+    for (const FaceComponent& c : kFaceLayout) {
+        if (!c.seen) continue;
+        tk::Label& label = *labelOf(c.part);
+        RECT r{};
+        if (c.part == FacePart::separatorLine) {
+            GetClientRect(label.handle(), &r);
+        } else {
+            r = label.inkBounds();
+        }
+        MapWindowPoints(label.handle(), form_.handle(), reinterpret_cast<POINT*>(&r), 2);
+        (c.part == FacePart::separatorLine ? rule : inks[count++]) =
+            Rect{r.left, r.top, r.right, r.bottom};
     }
-    RECT rule{};
-    GetWindowRect(separatorLine.handle(), &rule);
-    MapWindowPoints(nullptr, form.handle(), reinterpret_cast<POINT*>(&rule), 2);
-    return holdsAlmanacSpot(inks, Rect{rule.left, rule.top, rule.right, rule.bottom}, dpi_,
-                            client);
+    return holdsAlmanacSpot(std::span<const Rect>(inks, count), rule, dpi_, client);
 }
 
 void ClockWindow::layOut(int dpi, Point topLeft) {
     if (dpi <= 0) tk::trace(L"deskclock: no dpi given; laid out for 96");
     dpi_ = dpi > 0 ? dpi : kBaseDpi;
     const Size size = this->size();
-    form.setBounds(tk::Bounds{topLeft.x, topLeft.y, size.width, size.height});
-    const std::pair<tk::Window*, Rect> places[] = {
-        {&timeLabel, kTimeLabelPlace},     {&weekdayLabel, kWeekdayLabelPlace},
-        {&separatorLine, kSeparatorPlace}, {&dateLabel, kDateLabelPlace},
-        {&lunarLabel, kLunarLabelPlace},   {&tickTimer, kTimerPlace},
-        {&lunarCalendar, kLunarBoxPlace},  {&spareLabel, kSpareLabelPlace}};
-    for (const auto& [component, place] : places) component->setBounds(scaledBounds(place, dpi_));
+    form_.setBounds(tk::Bounds{topLeft.x, topLeft.y, size.width, size.height});
+    for (const FaceComponent& c : kFaceLayout) {
+        component(c.part).setBounds(scaledBounds(c.place, dpi_));
+    }
     scaleFonts();
-    almanacTip.setDpi(dpi_);
+    almanacTip_.setDpi(dpi_);
     almanacHover_.setDpi(dpi_);
-    RedrawWindow(form.handle(), nullptr, nullptr,
+    RedrawWindow(form_.handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-void ClockWindow::place(std::string_view pos) { applyPlacement(form, pos, dpi_); }
+void ClockWindow::moveToPlacement(std::string_view pos) { applyPlacement(form_, pos, dpi_); }
 
 Point ClockWindow::topLeft() const {
     RECT r{};
-    GetWindowRect(form.handle(), &r);
+    GetWindowRect(form_.handle(), &r);
     return Point{r.left, r.top};
 }
 
 void ClockWindow::moveTo(Point topLeft) {
-    form.setBounds(tk::Bounds{topLeft.x, topLeft.y, form.width(), form.height()});
+    form_.setBounds(tk::Bounds{topLeft.x, topLeft.y, form_.width(), form_.height()});
 }
 
-bool ClockWindow::attachToDesktop() { return deskclock::attachToDesktop(form.handle()); }
+bool ClockWindow::attachToDesktop() { return deskclock::attachToDesktop(form_.handle()); }
 
 DateTime ClockWindow::tick() {
     const DateTime shown = tick_.onTick();
-    readerName_.follow(form, {&timeLabel, &weekdayLabel, &dateLabel, &lunarLabel});
+    readerName_.follow(form_, {&timeLabel_, &weekdayLabel_, &dateLabel_, &lunarLabel_});
     almanacHover_.followDay(shown);
     almanacHover_.lookOnce();
     return shown;
@@ -193,26 +229,26 @@ DateTime ClockWindow::tick() {
 
 void ClockWindow::startTick(int periodMs, std::function<void()> onTimerEvent) {
     onTimerEvent_ = std::move(onTimerEvent);
-    tickTimer.setPeriod(periodMs);
+    tickTimer_.setPeriod(periodMs);
 }
 
-void ClockWindow::armNextTick(int delayMs) { tickTimer.armOnce(delayMs); }
+void ClockWindow::armNextTick(int delayMs) { tickTimer_.armOnce(delayMs); }
 
-void ClockWindow::setBackground(Color colour) { form.setBackgroundColor(toColorRef(colour)); }
+void ClockWindow::setBackground(Color colour) { form_.setBackgroundColor(toColorRef(colour)); }
 
 void ClockWindow::setColourKey(Color colour) {
-    setWindowTransparency(form.handle(), toColorRef(colour), 0, LWA_COLORKEY);
+    setWindowTransparency(form_.handle(), toColorRef(colour), 0, LWA_COLORKEY);
 }
 
 void ClockWindow::setTextColours(const FaceColours& colours) {
-    timeLabel.setTextColor(toColorRef(colours.time));
-    weekdayLabel.setTextColor(toColorRef(colours.weekday));
-    dateLabel.setTextColor(toColorRef(colours.date));
-    lunarLabel.setTextColor(toColorRef(colours.lunar));
+    timeLabel_.setTextColor(toColorRef(colours.time));
+    weekdayLabel_.setTextColor(toColorRef(colours.weekday));
+    dateLabel_.setTextColor(toColorRef(colours.date));
+    lunarLabel_.setTextColor(toColorRef(colours.lunar));
 }
 
 void ClockWindow::setRuleColour(Color colour) {
-    separatorLine.setBackgroundColor(toColorRef(colour));
+    separatorLine_.setBackgroundColor(toColorRef(colour));
 }
 
 void ClockWindow::setMessageObserver(tk::Form::MessageObserver observer) {

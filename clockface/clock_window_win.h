@@ -7,6 +7,8 @@
 #include "clockface/almanac_hover_win.h"
 #include "clockface/clock_face.h"
 #include "clockface/clock_tick.h"
+#include "clockface/desktop_placement_win.h"
+#include "clockface/face_layout.h"
 #include "clockface/geometry.h"
 #include "clockface/placement.h"
 #include "clockface/reader_view_win.h"
@@ -37,9 +39,13 @@ public:
     LunarCalendar calendar;
 };
 
-class ClockWindow {
+// The clock's face on Windows: the toolkit's form laid out from kFaceLayout, and where it goes
+// (DesktopPlacement). The program drives it through ClockFace; tests look at it through the
+// read-only accessors at the end.
+class ClockWindow final : public ClockFace {
 public:
-    explicit ClockWindow(ClockSource& clock);
+    // `pos` is the settings' placement mode, read where it lies whenever the place is computed.
+    ClockWindow(ClockSource& clock, const Text& pos);
     ClockWindow(const ClockWindow&) = delete;
     ClockWindow& operator=(const ClockWindow&) = delete;
 
@@ -47,8 +53,8 @@ public:
     // `onCreated`, then shows the window. False if a window could not be created.
     bool create(const std::function<void()>& onCreated);
 
-    HWND handle() const { return form.handle(); }
-    bool exists() const { return form.exists(); }
+    HWND handle() const { return form_.handle(); }
+    bool exists() const { return form_.exists(); }
 
     // The dpi the window is laid out for, and its size at that dpi.
     int dpi() const { return dpi_; }
@@ -59,91 +65,84 @@ public:
     void layOut(int dpi, Point topLeft);
 
     // Moves the window where the placement mode `pos` puts it, gaps scaled to its dpi.
-    void place(std::string_view pos);
+    void moveToPlacement(std::string_view pos);
     // The window's top-left corner on the screen, and a move of it (size and order kept).
     Point topLeft() const;
     void moveTo(Point topLeft);
     // Makes the desktop's icon view its owner (see attachToDesktop). False if there is none.
     bool attachToDesktop();
 
-    // One tick now: the texts of the clock's current reading on the labels, and the window's
-    // name (what a screen reader reads) the sentence they make. Gives the reading whose time
-    // the time label shows.
-    DateTime tick();
-    // Starts tickTimer with `periodMs`; each of its events runs `onTimerEvent`.
-    void startTick(int periodMs, std::function<void()> onTimerEvent);
-    // Arms tickTimer's next event once, `delayMs` from now; the period goes on after it.
-    void armNextTick(int delayMs);
+    // Where the clock goes from start on: the system notices the program follows go there.
+    DesktopPlacement& placement() { return placement_; }
 
-    // The look: the form's background and the colour that is see-through, the four labels'
-    // text colours, the rule's colour.
-    void setBackground(Color colour);
-    void setColourKey(Color colour);
-    void setTextColours(const FaceColours& colours);
-    void setRuleColour(Color colour);
+    // ClockFace: the steps the created handler takes, and the tick.
+    void place() override { placement_.place(); }
+    void attach() override { placement_.attach(); }
+    DateTime tick() override;
+    void startTick(int periodMs, std::function<void()> onTimerEvent) override;
+    void armNextTick(int delayMs) override;
+    void setBackground(Color colour) override;
+    void setColourKey(Color colour) override;
+    void setTextColours(const FaceColours& colours) override;
+    void setRuleColour(Color colour) override;
 
     // Sees every message of the form first (system notices the program follows).
     void setMessageObserver(tk::Form::MessageObserver observer);
     // Runs the message loop until the quit request; returns the quit code.
-    int runMessageLoop() { return form.runMessageLoop(); }
+    int runMessageLoop() { return form_.runMessageLoop(); }
 
     // Empties the texts the tick keeps for the whole run.
     void releaseCachedTexts();
 
-    // The components as built, for looking at them (the Win32 tests do): the program changes
-    // them only through the routines above.
-    struct Components {
-        tk::Form& form;
-        tk::TransparentLabel& timeLabel;
-        tk::TransparentLabel& weekdayLabel;
-        tk::PlainLabel& separatorLine;
-        tk::TransparentLabel& dateLabel;
-        tk::TransparentLabel& lunarLabel;
-        tk::PeriodicTimer& tickTimer;
-        LunarCalendarBox& lunarCalendar;
-        tk::TransparentLabel& spareLabel;
-        tk::ToolTip& almanacTip;
-        AlmanacHoverWatch& almanacHover;
-        ClockTick& tick;
-    };
-    Components components() {
-        return {form,      timeLabel,     weekdayLabel, separatorLine, dateLabel, lunarLabel,
-                tickTimer, lunarCalendar, spareLabel,   almanacTip,    almanacHover_, tick_};
-    }
+    // For looking at the window (the Win32 tests do): read-only.
+    HWND componentHandle(FacePart part) const;
+    // The labels of the layout: the four texts, the rule and the spare label.
+    const tk::Label& label(FacePart part) const;
+    const tk::PlainLabel& separatorLine() const { return separatorLine_; }
+    const tk::Form& form() const { return form_; }
+    const tk::PeriodicTimer& tickTimer() const { return tickTimer_; }
+    const tk::ToolTip& almanacTip() const { return almanacTip_; }
+    const AlmanacHoverWatch& almanacHover() const { return almanacHover_; }
+    const ClockTextCache& textCache() const { return tick_.cache(); }
 
 private:
-    bool createComponents(HWND form);
+    bool createComponent(const FaceComponent& component, HWND parent);
     // The day's almanac as a tooltip where the pointer rests on the texts or the rule; the
     // clock runs on without.
     void attachAlmanacTip(HWND form);
     // Whether a point of the client area lies on a text's drawn pixels or by the rule.
     bool onAlmanacSpot(Point client);
     void scaleFonts();
+    tk::Window& component(FacePart part);
+    tk::Label* labelOf(FacePart part);
 
-    tk::Form form;
-    tk::TransparentLabel timeLabel;
-    tk::TransparentLabel weekdayLabel;
-    tk::PlainLabel separatorLine;
-    tk::TransparentLabel dateLabel;
-    tk::TransparentLabel lunarLabel;
-    tk::PeriodicTimer tickTimer;
-    LunarCalendarBox lunarCalendar;
-    tk::TransparentLabel spareLabel;
+    tk::Form form_;
+    tk::TransparentLabel timeLabel_;
+    tk::TransparentLabel weekdayLabel_;
+    tk::PlainLabel separatorLine_;
+    tk::TransparentLabel dateLabel_;
+    tk::TransparentLabel lunarLabel_;
+    tk::PeriodicTimer tickTimer_;
+    LunarCalendarBox lunarCalendar_;
+    tk::TransparentLabel spareLabel_;
     ClockSource& clock_;
-    tk::ToolTip almanacTip;
-    AlmanacHoverWatch almanacHover_{almanacTip, [this](Point client) { return onAlmanacSpot(client); }};
+    tk::ToolTip almanacTip_;
+    AlmanacHoverWatch almanacHover_{almanacTip_,
+                                    [this](Point client) { return onAlmanacSpot(client); }};
 
     int dpi_ = kBaseDpi;
     std::function<void()> onTimerEvent_;
     tk::Form::MessageObserver observer_;
 
     // The labels as the tick writes them.
-    TickLabelAdapter timeTickLabel_{timeLabel};
-    TickLabelAdapter weekdayTickLabel_{weekdayLabel};
-    TickLabelAdapter dateTickLabel_{dateLabel};
-    TickLabelAdapter lunarTickLabel_{lunarLabel};
+    TickLabelAdapter timeTickLabel_{timeLabel_};
+    TickLabelAdapter weekdayTickLabel_{weekdayLabel_};
+    TickLabelAdapter dateTickLabel_{dateLabel_};
+    TickLabelAdapter lunarTickLabel_{lunarLabel_};
     ClockTick tick_;
     ReaderName readerName_;
+
+    DesktopPlacement placement_;
 };
 
 }  // namespace deskclock

@@ -3,12 +3,13 @@
 #include <optional>
 #include <utility>
 
+#include "clockface/clock_window_win.h"
 #include "clockface/desktop_win.h"
 #include "toolkit/trace.h"
 
 namespace deskclock {
 
-void DesktopPlacement::place() { window_.place(pos_); }
+void DesktopPlacement::place() { window_.moveToPlacement(pos_); }
 
 // The shell moves its icon view while the clock runs (a wallpaper program's 0x052C, a
 // slideshow, "Show desktop" on Windows 7 to 11 23H2, WorkerWs made again after sleep, a shell

@@ -5,12 +5,13 @@
 
 #include <windows.h>
 
-#include "clockface/clock_window_win.h"
 #include "clockface/geometry.h"
 #include "clockface/text.h"
 #include "toolkit/win_event_hook.h"
 
 namespace deskclock {
+
+class ClockWindow;
 
 class DesktopPlacement {
 public:

@@ -154,7 +154,7 @@ void Label::setFontHeight(int pixels) {
     if (exists()) refresh();
 }
 
-HFONT Label::font() {
+HFONT Label::font() const {
     if (!fontMade_) {
         const LOGFONTW logFont = labelFont(style_, text_);
         font_.reset(CreateFontIndirectW(&logFont));
@@ -166,7 +166,7 @@ HFONT Label::font() {
 
 void Label::drawText(HDC dc) { drawTextIn(dc, textColor_); }
 
-void Label::drawTextIn(HDC dc, COLORREF colour) {
+void Label::drawTextIn(HDC dc, COLORREF colour) const {
     if (text_.empty()) return;
     SelectedObject selected(dc, font());
     SetBkMode(dc, TRANSPARENT);
@@ -180,7 +180,7 @@ void Label::drawTextIn(HDC dc, COLORREF colour) {
 
 // White on black in a 32-bit bitmap of the label's size: every pixel the text touches,
 // antialiased edges included, is not black.
-RECT Label::inkBounds() {
+RECT Label::inkBounds() const {
     RECT client{};
     GetClientRect(handle(), &client);
     const SIZE size{client.right, client.bottom};

@@ -31,18 +31,18 @@ namespace {
 // the four text colours and the white rule, all set at the end of the created handler.
 bool lookIsFinished(ClockApp& app) {
     ClockWindow& window = app.window();
-    const ClockWindow::Components parts = window.components();
+    const ClockWindow& parts = window;
     const Settings& settings = app.settings();
     COLORREF key = 0;
     DWORD flags = 0;
     const bool keyed = GetLayeredWindowAttributes(window.handle(), &key, nullptr, &flags) &&
                        key == kSeeThroughColor && (flags & LWA_COLORKEY) != 0;
-    return keyed && parts.form.backgroundColor() == kSeeThroughColor &&
-           parts.timeLabel.textColor() == toColorRef(settings.timeColor) &&
-           parts.weekdayLabel.textColor() == toColorRef(settings.weekColor) &&
-           parts.dateLabel.textColor() == toColorRef(settings.yearColor) &&
-           parts.lunarLabel.textColor() == toColorRef(settings.lunarColor) &&
-           parts.separatorLine.backgroundColor() == RGB(255, 255, 255);
+    return keyed && parts.form().backgroundColor() == kSeeThroughColor &&
+           parts.label(FacePart::timeLabel).textColor() == toColorRef(settings.timeColor) &&
+           parts.label(FacePart::weekdayLabel).textColor() == toColorRef(settings.weekColor) &&
+           parts.label(FacePart::dateLabel).textColor() == toColorRef(settings.yearColor) &&
+           parts.label(FacePart::lunarLabel).textColor() == toColorRef(settings.lunarColor) &&
+           parts.separatorLine().backgroundColor() == RGB(255, 255, 255);
 }
 
 // Watches the clock's window while it is being created: each time its pixels have changed
@@ -91,9 +91,10 @@ private:
         if (!form || (target != form && !IsChild(form, target))) return;
         if (!IsWindowVisible(form)) return;
         if (!textsWhenShown_) {
-            const ClockWindow::Components parts = app_.window().components();
-            textsWhenShown_ = {parts.timeLabel.text(), parts.weekdayLabel.text(),
-                               parts.dateLabel.text(), parts.lunarLabel.text()};
+            const ClockWindow& parts = app_.window();
+            textsWhenShown_ = {
+                parts.label(FacePart::timeLabel).text(), parts.label(FacePart::weekdayLabel).text(),
+                parts.label(FacePart::dateLabel).text(), parts.label(FacePart::lunarLabel).text()};
         }
         tk::testing::Pixels now = tk::testing::Pixels::capture(form);
         const RECT all{0, 0, now.width(), now.height()};
@@ -138,21 +139,22 @@ protected:
     SystemClock clock;
     ClockApp app{clock};
     AppTestRun run{app};
-    const ClockWindow::Components parts = app.window().components();
+    const ClockWindow& parts = app.window();
 };
 
 TEST_F(ClockAppTest, TheCreatedHandlerLeavesAConfiguredClock) {
     ClockWindow& window = app.window();
     EXPECT_TRUE(IsWindowVisible(window.handle()));
-    EXPECT_EQ(parts.tickTimer.period(), 1000);
-    EXPECT_TRUE(parts.tickTimer.running());
-    EXPECT_EQ(parts.form.backgroundColor(), RGB(128, 128, 128));
+    EXPECT_EQ(parts.tickTimer().period(), 1000);
+    EXPECT_TRUE(parts.tickTimer().running());
+    EXPECT_EQ(parts.form().backgroundColor(), RGB(128, 128, 128));
     EXPECT_NE(GetWindowLongW(window.handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
-    EXPECT_EQ(parts.separatorLine.backgroundColor(), RGB(255, 255, 255));
-    EXPECT_EQ(parts.timeLabel.textColor(), RGB(255, 255, 255));  // no config.ini: white
-    EXPECT_NE(parts.timeLabel.text(), "19:33:30");               // the first tick replaced it
+    EXPECT_EQ(parts.separatorLine().backgroundColor(), RGB(255, 255, 255));
+    EXPECT_EQ(parts.label(FacePart::timeLabel).textColor(),
+              RGB(255, 255, 255));                                   // no config.ini: white
+    EXPECT_NE(parts.label(FacePart::timeLabel).text(), "19:33:30");  // the first tick replaced it
     EXPECT_FALSE(app.settings().configPath.empty());
-    EXPECT_EQ(parts.tick.cache().lastDateText, dateTextOf(clock.now()));
+    EXPECT_EQ(parts.textCache().lastDateText, dateTextOf(clock.now()));
 }
 
 // A Saturday, 7 ms into the second.
@@ -208,8 +210,7 @@ TEST(ClockAppStartTest, FirstShownWithTheFirstTicksTexts) {
             shown = recorder.textsWhenShown();
         }
         ASSERT_TRUE(shown) << "the window was never shown";
-        EXPECT_EQ(GetWindow(app.window().handle(), GW_OWNER) !=
-                      app.window().components().form.hiddenOwner(),
+        EXPECT_EQ(GetWindow(app.window().handle(), GW_OWNER) != app.window().form().hiddenOwner(),
                   withShell);
         EXPECT_EQ((*shown)[0], "9:05:07");
         EXPECT_EQ((*shown)[1], weekdayTextOf(7));
@@ -238,7 +239,7 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
         draws = recorder.draws();
     }
     ClockWindow& window = app.window();
-    const ClockWindow::Components parts = window.components();
+    const ClockWindow& parts = window;
     ASSERT_EQ(GetWindow(window.handle(), GW_OWNER), GetAncestor(iconView, GA_ROOT));
     EXPECT_TRUE(IsWindowVisible(window.handle()));
     EXPECT_NE(GetActiveWindow(), window.handle()) << "showing it activated it";
@@ -254,11 +255,11 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
     const tk::testing::Pixels shown = tk::testing::Pixels::capture(form);
     EXPECT_EQ(shown.at(1, 1), kSeeThroughColor);
     const Settings& settings = app.settings();
-    const std::vector<std::pair<tk::TransparentLabel*, Color>> labels{
-        {&parts.timeLabel, settings.timeColor},
-        {&parts.weekdayLabel, settings.weekColor},
-        {&parts.dateLabel, settings.yearColor},
-        {&parts.lunarLabel, settings.lunarColor}};
+    const std::vector<std::pair<const tk::Label*, Color>> labels{
+        {&parts.label(FacePart::timeLabel), settings.timeColor},
+        {&parts.label(FacePart::weekdayLabel), settings.weekColor},
+        {&parts.label(FacePart::dateLabel), settings.yearColor},
+        {&parts.label(FacePart::lunarLabel), settings.lunarColor}};
     for (const auto& [label, color] : labels) {
         const RECT area = tk::testing::rectInParent(label->handle());
         const COLORREF ink = toColorRef(color);
@@ -269,7 +270,7 @@ TEST(ClockAppStartTest, WithAShellNothingIsDrawnBeforeTheLookIsFinished) {
 
 TEST_F(ClockAppTest, TheExitHookReleasesTheTextsHeldForTheRun) {
     app.releaseCachedTexts();
-    const ClockTextCache& cache = parts.tick.cache();
+    const ClockTextCache& cache = parts.textCache();
     EXPECT_TRUE(cache.lastWeekdayText.empty());
     EXPECT_TRUE(cache.lastDateText.empty());
     EXPECT_TRUE(cache.lastLunarText.empty());
@@ -283,7 +284,7 @@ TEST_F(ClockAppTest, TheTimeIsTheSystemsLocalTimeWhateverTzSays) {
     _putenv("TZ=XYZ-5");
     _tzset();
     SendMessageW(app.window().handle(), WM_TIMECHANGE, 0, 0);
-    const int shown = hourOf(parts.timeLabel.text());
+    const int shown = hourOf(parts.label(FacePart::timeLabel).text());
     SYSTEMTIME local{};
     GetLocalTime(&local);
     _putenv("TZ=");
@@ -299,20 +300,20 @@ TEST(ClockAppTicks, FallJustAfterTheStartOfEachSecond) {
     ASSERT_TRUE(tk::testing::pumpUntil([&] { return clock.now().millisecond < 550; }, 2000));
     ClockApp app{clock};
     const AppTestRun run{app};
-    const ClockWindow::Components parts = app.window().components();
+    const ClockWindow& parts = app.window();
     ASSERT_TRUE(app.start());
     std::vector<int> flips;  // millisecond of the wall clock when the time text changed
-    Text last = parts.timeLabel.text();
+    Text last = parts.label(FacePart::timeLabel).text();
     tk::testing::pumpUntil(
         [&] {
-            if (parts.timeLabel.text() != last) {
+            if (parts.label(FacePart::timeLabel).text() != last) {
                 flips.push_back(clock.now().millisecond);
-                last = parts.timeLabel.text();
+                last = parts.label(FacePart::timeLabel).text();
             }
             return flips.size() >= 4;
         },
         6000);
-    EXPECT_EQ(parts.tickTimer.period(), 1000);
+    EXPECT_EQ(parts.tickTimer().period(), 1000);
     ASSERT_EQ(flips.size(), 4u);
     // Wine's timers and a busy machine add some milliseconds; a tick left at the start phase
     // would be 450 or more.
@@ -352,8 +353,8 @@ TEST(ClockAppTicks, TheNextIsPlacedFromTheShownSecond) {
         ClockApp app{clock, face};
         const AppTestRun run{app};
         window = &app.window();
-        const ClockWindow::Components parts = window->components();
-        clock.shown = [&parts] { return parts.timeLabel.text() == "12:00:00"; };
+        const ClockWindow& parts = *window;
+        clock.shown = [&parts] { return parts.label(FacePart::timeLabel).text() == "12:00:00"; };
         ASSERT_TRUE(app.start());
         std::vector<long> placed;
         for (const auto& [step, value] : face.steps) {

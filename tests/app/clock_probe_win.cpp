@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/single_instance_win.h"
+#include "clockface/face_layout.h"
 #include "clockface/system_clock_win.h"
 
 namespace {
@@ -180,16 +181,14 @@ int changeMode(const char* width, const char* height) {
     return result == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
 }
 
-// The time label: the clock's child at (8, 3) in its client area.
+// The time label: the clock's children stand in the window order in the layout's order, the
+// order they are made in, whatever the scale.
 HWND timeLabelOf(HWND clock) {
-    for (HWND child = GetWindow(clock, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        RECT r{};
-        GetWindowRect(child, &r);
-        POINT origin{r.left, r.top};
-        ScreenToClient(clock, &origin);
-        if (origin.x == 8 && origin.y == 3) return child;
+    HWND child = GetWindow(clock, GW_CHILD);
+    for (int i = 0; child && i < static_cast<int>(deskclock::FacePart::timeLabel); ++i) {
+        child = GetWindow(child, GW_HWNDNEXT);
     }
-    return nullptr;
+    return child;
 }
 
 // The label's pixels as they stand on the screen (the root window, where the see-through

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, InEachLayout,
 TEST_F(DesktopFollowing, ShowDesktopIsFollowedWithoutATick) {
     startOn(ShellLayout::progman);
     ASSERT_TRUE(followed());
-    app.window().components().tickTimer.setPeriod(0);  // no more ticks
+    app.window().startTick(0, {});  // no more ticks
     shell.run([](StandInShell& s) { s.showDesktop(); });
     EXPECT_TRUE(followed(true, 3000));
     shell.run([&](StandInShell& s) { s.endShowDesktop(ordinary.back()); });
@@ -207,7 +207,7 @@ TEST_F(DesktopFollowing, ARestartedShellGetsTheClockBackEachTime) {
     RECT after{};
     GetWindowRect(clock, &after);
     EXPECT_TRUE(EqualRect(&before, &after)) << "following the shell moved the clock";
-    EXPECT_EQ(app.window().components().tickTimer.period(), 1000);
+    EXPECT_EQ(app.window().tickTimer().period(), 1000);
 }
 
 }  // namespace

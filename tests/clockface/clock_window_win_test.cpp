@@ -45,19 +45,20 @@ protected:
         ++createdCalls;
         visibleDuringCreated = IsWindowVisible(window.handle()) != FALSE;
         exStyleAtCreation = GetWindowLongW(window.handle(), GWL_EXSTYLE);
-        periodAtCreation = parts.tickTimer.period();
+        periodAtCreation = window.tickTimer().period();
         textsAtCreation = texts();
         window.tick();
     }
 
     FaceTexts texts() const {
-        return {parts.timeLabel.text(), parts.weekdayLabel.text(), parts.dateLabel.text(),
-                parts.lunarLabel.text()};
+        return {
+            window.label(FacePart::timeLabel).text(), window.label(FacePart::weekdayLabel).text(),
+            window.label(FacePart::dateLabel).text(), window.label(FacePart::lunarLabel).text()};
     }
 
     testing::FakeClock clock{DateTime{2024, 3, 9, 9, 5, 7, 7}};  // a Saturday
-    ClockWindow window{clock};
-    ClockWindow::Components parts = window.components();
+    Text pos;  // no placement mode: the centred start place
+    ClockWindow window{clock, pos};
     int createdCalls = 0;
     bool visibleDuringCreated = true;
     LONG exStyleAtCreation = -1;
@@ -91,7 +92,7 @@ TEST_F(ClockWindowTest, IsAFramelessPopupThatCarriesSystemMenuAndMinimiseFlags) 
 TEST_F(ClockWindowTest, IsOwnedByAHiddenToolWindow) {
     const HWND owner = GetWindow(window.handle(), GW_OWNER);
     ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner, parts.form.hiddenOwner());
+    EXPECT_EQ(owner, window.form().hiddenOwner());
     EXPECT_FALSE(IsWindowVisible(owner));
     EXPECT_NE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
     EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
@@ -115,7 +116,7 @@ TEST_F(ClockWindowTest, TheCreatedHandlerFindsTheLayoutsTexts) {
     EXPECT_EQ(textsAtCreation->weekday, kWeekdayLabelInitialText);
     EXPECT_EQ(textsAtCreation->date, kDateLabelInitialText);
     EXPECT_EQ(textsAtCreation->lunar, kLunarLabelInitialText);
-    EXPECT_EQ(parts.spareLabel.text(), kSpareLabelInitialText);
+    EXPECT_EQ(window.label(FacePart::spareLabel).text(), kSpareLabelInitialText);
 }
 
 TEST_F(ClockWindowTest, OpensCentredOnTheCurrentScreen) {
@@ -137,14 +138,26 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
         bool transparent;
     };
     const Component components[] = {
-        {"timeLabel", parts.timeLabel.handle(), {8, 3, 148, 43}, true, true},
-        {"weekdayLabel", parts.weekdayLabel.handle(), {178, 3, 274, 44}, true, true},
-        {"separatorLine", parts.separatorLine.handle(), {8, 46, 273, 47}, true, false},
-        {"dateLabel", parts.dateLabel.handle(), {8, 52, 121, 84}, true, true},
-        {"lunarLabel", parts.lunarLabel.handle(), {121, 53, 275, 77}, true, true},
-        {"tickTimer", parts.tickTimer.handle(), {0, 0, 26, 26}, false, false},
-        {"lunarCalendar", parts.lunarCalendar.handle(), {56, 104, 296, 128}, false, false},
-        {"spareLabel", parts.spareLabel.handle(), {360, 104, 776, 152}, false, true},
+        {"timeLabel", window.label(FacePart::timeLabel).handle(), {8, 3, 148, 43}, true, true},
+        {"weekdayLabel",
+         window.label(FacePart::weekdayLabel).handle(),
+         {178, 3, 274, 44},
+         true,
+         true},
+        {"separatorLine", window.separatorLine().handle(), {8, 46, 273, 47}, true, false},
+        {"dateLabel", window.label(FacePart::dateLabel).handle(), {8, 52, 121, 84}, true, true},
+        {"lunarLabel", window.label(FacePart::lunarLabel).handle(), {121, 53, 275, 77}, true, true},
+        {"tickTimer", window.tickTimer().handle(), {0, 0, 26, 26}, false, false},
+        {"lunarCalendar",
+         window.componentHandle(FacePart::lunarCalendar),
+         {56, 104, 296, 128},
+         false,
+         false},
+        {"spareLabel",
+         window.label(FacePart::spareLabel).handle(),
+         {360, 104, 776, 152},
+         false,
+         true},
     };
     const auto arrow = reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW));
     EXPECT_EQ(GetClassLongPtrW(window.handle(), GCLP_HCURSOR), arrow) << "ClockWindow";
@@ -165,9 +178,10 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
 // Laid out for 144 dpi every length is 1.5 times its 96-dpi length, halves rounded up; laid
 // out for 96 again, the window is exactly what it was.
 TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
-    const HWND labels[] = {parts.timeLabel.handle(), parts.weekdayLabel.handle(),
-                           parts.separatorLine.handle(), parts.dateLabel.handle(),
-                           parts.lunarLabel.handle()};
+    const HWND labels[] = {
+        window.label(FacePart::timeLabel).handle(), window.label(FacePart::weekdayLabel).handle(),
+        window.separatorLine().handle(), window.label(FacePart::dateLabel).handle(),
+        window.label(FacePart::lunarLabel).handle()};
     const RECT at144[] = {{12, 5, 222, 65},
                           {267, 5, 411, 66},
                           {12, 69, 410, 71},
@@ -195,11 +209,11 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
         EXPECT_TRUE(EqualRect(&place, &at144[i])) << i << ": " << place.left << "," << place.top
                                                   << "," << place.right << "," << place.bottom;
     }
-    EXPECT_EQ(parts.timeLabel.fontHeight(), 48);
-    EXPECT_EQ(parts.weekdayLabel.fontHeight(), 44);  // 43.5
-    EXPECT_EQ(parts.dateLabel.fontHeight(), 29);     // 28.5
-    EXPECT_EQ(parts.lunarLabel.fontHeight(), 24);
-    EXPECT_EQ(parts.almanacTip.dpi(), 144) << "the tip keeps the old scale";
+    EXPECT_EQ(window.label(FacePart::timeLabel).fontHeight(), 48);
+    EXPECT_EQ(window.label(FacePart::weekdayLabel).fontHeight(), 44);  // 43.5
+    EXPECT_EQ(window.label(FacePart::dateLabel).fontHeight(), 29);     // 28.5
+    EXPECT_EQ(window.label(FacePart::lunarLabel).fontHeight(), 24);
+    EXPECT_EQ(window.almanacTip().dpi(), 144) << "the tip keeps the old scale";
     const Pixels big = Pixels::capture(window.handle());
     const auto timeInk144 = big.inkBounds(RECT{12, 5, 222, 65}, GetSysColor(COLOR_BTNFACE));
     ASSERT_TRUE(timeInk144);
@@ -209,7 +223,7 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
     EXPECT_NEAR(height144 * 2, height96 * 3, 3) << height96 << " -> " << height144;
 
     window.layOut(96, Point{placed.left, placed.top});
-    EXPECT_EQ(parts.almanacTip.dpi(), 96);
+    EXPECT_EQ(window.almanacTip().dpi(), 96);
     RECT back{};
     GetWindowRect(window.handle(), &back);
     EXPECT_TRUE(EqualRect(&back, &placed));
@@ -225,7 +239,8 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {
     clock.current.second = 8;
     window.startTick(50, [this] { window.tick(); });
-    EXPECT_TRUE(pumpUntil([this] { return parts.timeLabel.text() == "9:05:08"; }, 1000));
+    EXPECT_TRUE(
+        pumpUntil([this] { return window.label(FacePart::timeLabel).text() == "9:05:08"; }, 1000));
 }
 
 // The rule is drawn in its colour on its own row and nowhere else, whatever the text colours.
@@ -246,7 +261,7 @@ TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
         return std::pair{inRule, elsewhere};
     };
     EXPECT_EQ(ruleOf(RGB(255, 255, 255)), (std::pair{265, 0}));
-    parts.separatorLine.setBackgroundColor(0x0000FF);
+    window.setRuleColour(0x0000FF);
     EXPECT_EQ(ruleOf(RGB(255, 0, 0)), (std::pair{265, 0}));
 }
 
@@ -267,7 +282,7 @@ protected:
         ClientToScreen(window.handle(), &client);
         return client;
     }
-    bool tipOpen() const { return IsWindowVisible(parts.almanacTip.control()) != FALSE; }
+    bool tipOpen() const { return IsWindowVisible(window.almanacTip().control()) != FALSE; }
     // Rests the pointer at `client` from one tick on, long enough for the tip to open.
     bool opensAt(POINT client) {
         tk::testing::moveMouse(onScreen(client));
@@ -278,7 +293,7 @@ protected:
         tk::testing::moveMouse(POINT{0, 0});
         EXPECT_TRUE(pumpUntil([this] { return !tipOpen(); }, 2000)) << "the tip stayed";
     }
-    RECT inkOf(tk::Label& label) {
+    RECT inkOf(const tk::Label& label) const {
         RECT ink = label.inkBounds();
         MapWindowPoints(label.handle(), window.handle(), reinterpret_cast<POINT*>(&ink), 2);
         return ink;
@@ -286,8 +301,8 @@ protected:
 };
 
 TEST_F(AlmanacHoverTest, OpensOnTheTextsDrawnPixelsAndByTheRuleNeverOnTheEmptyArea) {
-    const RECT time = inkOf(parts.timeLabel);
-    const RECT lunar = inkOf(parts.lunarLabel);
+    const RECT time = inkOf(window.label(FacePart::timeLabel));
+    const RECT lunar = inkOf(window.label(FacePart::lunarLabel));
     ASSERT_GT(time.right - time.left, 50) << "the time's ink";
     struct Case {
         const char* what;
@@ -308,13 +323,13 @@ TEST_F(AlmanacHoverTest, OpensOnTheTextsDrawnPixelsAndByTheRuleNeverOnTheEmptyAr
         if (c.opens) {
             ASSERT_TRUE(opensAt(c.at)) << "no tip";
             RECT tip{};
-            GetWindowRect(parts.almanacTip.control(), &tip);
+            GetWindowRect(window.almanacTip().control(), &tip);
             const POINT pointer = onScreen(c.at);
             EXPECT_NEAR(tip.left, pointer.x, 2) << "the tip opens at the pointer";
             EXPECT_GT(tip.top, pointer.y);
             EXPECT_LT(tip.top, pointer.y + 40);
             wchar_t text[512] = {};
-            GetWindowTextW(parts.almanacTip.control(), text, 512);
+            GetWindowTextW(window.almanacTip().control(), text, 512);
             EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 9})));
             leave();
         } else {
@@ -323,7 +338,7 @@ TEST_F(AlmanacHoverTest, OpensOnTheTextsDrawnPixelsAndByTheRuleNeverOnTheEmptyAr
     }
     tk::testing::moveMouse(POINT{0, 0});
     pumpFor(300);
-    EXPECT_FALSE(parts.almanacHover.watchingOften()) << "the watch goes on with the pointer away";
+    EXPECT_FALSE(window.almanacHover().watchingOften()) << "the watch goes on with the pointer away";
 }
 
 // A window over the clock: the pointer is on that window, not on the clock's text.
@@ -348,7 +363,7 @@ TEST_F(AlmanacHoverTest, AnOpenTipFollowsTheDay) {
     pumpFor(100);
     EXPECT_TRUE(tipOpen());
     wchar_t text[512] = {};
-    GetWindowTextW(parts.almanacTip.control(), text, 512);
+    GetWindowTextW(window.almanacTip().control(), text, 512);
     EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 10})));
 }
 
@@ -358,7 +373,7 @@ TEST_F(AlmanacHoverTest, AnOpenTipFollowsTheDay) {
 TEST_F(AlmanacHoverTest, APressClosesTheTipAndItStaysClosedThroughTheDrag) {
     ASSERT_TRUE(opensAt(POINT{100, 46}));
     tk::testing::MessageSpy spy;
-    spy.watch(parts.almanacTip.control());
+    spy.watch(window.almanacTip().control());
     RECT before{};
     GetWindowRect(window.handle(), &before);
     const POINT start = onScreen(POINT{100, 46});
@@ -367,7 +382,7 @@ TEST_F(AlmanacHoverTest, APressClosesTheTipAndItStaysClosedThroughTheDrag) {
     GetWindowRect(window.handle(), &after);
     ASSERT_EQ(after.left - before.left, 60) << "the rule did not drag the window";
     EXPECT_FALSE(tipOpen());
-    EXPECT_EQ(spy.count(parts.almanacTip.control(), TTM_TRACKACTIVATE), 1) << "only the close";
+    EXPECT_EQ(spy.count(window.almanacTip().control(), TTM_TRACKACTIVATE), 1) << "only the close";
 }
 
 // What a screen reader gets from the system's accessibility objects (oleacc's standard ones, as
@@ -433,15 +448,15 @@ TEST_F(ClockWindowTest, AScreenReaderReadsWhatTheFaceShowsAndNothingElse) {
             bool visible;
         };
         const Component components[] = {
-            {"timeLabel", parts.timeLabel.handle(), tk::widenGbk(parts.timeLabel.text()), true},
-            {"weekdayLabel", parts.weekdayLabel.handle(), tk::widenGbk(parts.weekdayLabel.text()),
+            {"timeLabel", window.label(FacePart::timeLabel).handle(), tk::widenGbk(window.label(FacePart::timeLabel).text()), true},
+            {"weekdayLabel", window.label(FacePart::weekdayLabel).handle(), tk::widenGbk(window.label(FacePart::weekdayLabel).text()),
              true},
-            {"dateLabel", parts.dateLabel.handle(), tk::widenGbk(parts.dateLabel.text()), true},
-            {"lunarLabel", parts.lunarLabel.handle(), tk::widenGbk(parts.lunarLabel.text()), true},
-            {"separatorLine", parts.separatorLine.handle(), L"", true},
-            {"tickTimer", parts.tickTimer.handle(), L"", false},
-            {"lunarCalendar", parts.lunarCalendar.handle(), L"", false},
-            {"spareLabel", parts.spareLabel.handle(), L"", false},
+            {"dateLabel", window.label(FacePart::dateLabel).handle(), tk::widenGbk(window.label(FacePart::dateLabel).text()), true},
+            {"lunarLabel", window.label(FacePart::lunarLabel).handle(), tk::widenGbk(window.label(FacePart::lunarLabel).text()), true},
+            {"separatorLine", window.separatorLine().handle(), L"", true},
+            {"tickTimer", window.tickTimer().handle(), L"", false},
+            {"lunarCalendar", window.componentHandle(FacePart::lunarCalendar), L"", false},
+            {"spareLabel", window.label(FacePart::spareLabel).handle(), L"", false},
         };
         for (const Component& c : components) {
             SCOPED_TRACE(c.what);
