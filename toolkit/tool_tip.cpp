@@ -46,8 +46,8 @@ bool ToolTip::create(HWND owner) {
 }
 
 // The size is that of comctl32 5.8's TOOLINFOW: sizeof(TOOLINFOW) counts the lpReserved of
-// version 6, and a process without the version 6 manifest (the tests' executables) gets
-// version 5.8, which refuses that size.
+// version 6, which the clock gets through its manifest; a process without that manifest (the
+// tests' executables) gets version 5.8, which refuses that size. Version 6 takes both.
 TOOLINFOW ToolTip::tool() const {
     TOOLINFOW info{};
     info.cbSize = TTTOOLINFOW_V2_SIZE;

@@ -15,12 +15,14 @@
 //                                under Wine it takes effect inside a virtual desktop)
 //   clock_probe.exe flips SECONDS  when the time label's text changes, against the system's
 //                                precise clock, for SECONDS; and when the screen follows
-//   clock_probe.exe tip          the clock's tooltip: shown, place, and its text, a line each
+//   clock_probe.exe tip          the clock's tooltip: shown, place, the common controls' file
+//                                and its text, a line each
 #include <windows.h>
 // After windows.h, which they need.
 #include <mmsystem.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -307,6 +309,30 @@ BOOL CALLBACK findTip(HWND window, LPARAM search) {
     return FALSE;
 }
 
+// Where the clock's process loaded comctl32.dll from, in lower case: version 6 lives in the
+// side-by-side store (winsxs\...common-controls..._6.0...), version 5.8 in system32.
+std::string commonControlsOf(HWND clock) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(clock, &pid);
+    const Handle process{OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)};
+    HMODULE modules[512];
+    DWORD needed = 0;
+    if (!process.value ||
+        !EnumProcessModulesEx(process.value, modules, sizeof modules, &needed, LIST_MODULES_ALL)) {
+        return {};
+    }
+    for (DWORD i = 0; i < std::min<DWORD>(needed / sizeof(HMODULE), 512); ++i) {
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameExW(process.value, modules[i], path, MAX_PATH);
+        CharLowerW(path);
+        const std::wstring file(path);
+        if (file.size() >= 12 && file.compare(file.size() - 12, 12, L"comctl32.dll") == 0) {
+            return utf8(file);
+        }
+    }
+    return {};
+}
+
 // The tooltip owned by the clock. Its text is asked with WM_GETTEXT, which the system carries
 // across processes: GetWindowText of another process's window gives only a title the system
 // keeps, which a tooltip never sets.
@@ -321,6 +347,7 @@ int printTip(HWND clock) {
     GetWindowRect(search.tip, &r);
     std::printf("tip=1\nvisible=%d\nrect=%ld,%ld,%ld,%ld\n", IsWindowVisible(search.tip) ? 1 : 0,
                 r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::printf("controls=%s\n", commonControlsOf(clock).c_str());
     wchar_t text[1024] = {};
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(search.tip, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),

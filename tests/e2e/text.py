@@ -108,6 +108,9 @@ def check_almanac_tip(build, dpi=None):
         tip = wait_until(lambda: (lambda t: t if t.get("visible") == "1" else None)(tip_info(clock)),
                          10, "no tooltip opened over the time")
         check(tip["lines"] == ALMANAC_LINES, f"the tooltip reads {tip['lines']}")
+        # The manifest's common controls 6: the system's current tooltip.
+        check("common-controls" in tip.get("controls", "") and "_6.0." in tip["controls"],
+              f"the clock runs common controls {tip.get('controls')!r}, not version 6")
         tl, tt, tw, th = map(int, tip["rect"].split(","))
 
         def tip_drawn(screen):
