@@ -34,6 +34,7 @@ TipChange AlmanacHover::close() {
 
 TipChange AlmanacHover::look(const PointerSample& sample) {
     watching_ = sample.inWindow;
+    pending_ = false;
     if (!sample.inWindow) {
         rest_.reset();
         held_ = false;
@@ -49,7 +50,11 @@ TipChange AlmanacHover::look(const PointerSample& sample) {
         held_ = false;
     }
     if (!sample.onSpot) return close();
-    if (open_ || held_ || sample.ms - rest_->since < rules_.timeMs) return TipChange::none;
+    if (open_ || held_) return TipChange::none;
+    if (sample.ms - rest_->since < rules_.timeMs) {
+        pending_ = true;
+        return TipChange::none;
+    }
     open_ = true;
     return TipChange::open;
 }

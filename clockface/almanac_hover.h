@@ -50,6 +50,9 @@ public:
     bool open() const { return open_; }
     // Whether the pointer was inside the window at the last look: then it is looked at often.
     bool watching() const { return watching_; }
+    // Whether the last look found the pointer on a spot with the tip closed and no press to
+    // wait out: the tip opens if the pointer rests, so it is looked at most often.
+    bool pending() const { return pending_; }
 
 private:
     struct Rest {
@@ -64,6 +67,7 @@ private:
     bool open_ = false;
     bool watching_ = false;
     bool held_ = false;  // a press was seen: no tip until the pointer moves
+    bool pending_ = false;
 };
 
 }  // namespace deskclock

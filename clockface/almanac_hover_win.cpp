@@ -9,9 +9,16 @@ namespace deskclock {
 
 namespace {
 
-// How often the pointer is looked at while it is inside the window: a quarter of the hover
-// time (100 ms by default), so the tip opens within that of the hover time.
-int watchPeriodMs(int hoverMs) { return std::clamp(hoverMs / 4, 25, 100); }
+// How often the pointer is looked at while it is inside the window. While it moves, or rests
+// on a spot where the tip is about to open, every half hover time (200 ms by default): the tip
+// opens within 1.5 hover times of the pointer coming to rest. While it rests otherwise (the
+// tip open, or on the empty area), every 1.25 hover times (500 ms): the tip closes within that
+// after the pointer leaves, and a resting pointer costs the clock two looks a second, each the
+// cursor and two buttons (the spot only when the pointer has moved or the tip is closed). The
+// system's tooltip control, by comparison, asks for the cursor every 100 ms while the pointer
+// stays on its tool, which under Wine is an X round trip each time.
+int fastWatchMs(int hoverMs) { return std::clamp(hoverMs / 2, 50, 250); }
+int slowWatchMs(int hoverMs) { return std::clamp(hoverMs * 5 / 4, 125, 1000); }
 
 // The tip's top-left corner below the pointer's hot spot, clear of the arrow (about 20 pixels
 // of a 32-pixel cursor at 96 dpi).
@@ -34,19 +41,19 @@ HoverRules systemHoverRules() {
     return rules;
 }
 
+// A press on the clock's own pixels also comes as a message (notice); these two catch a press
+// that the see-through pixels pass to the desktop.
 bool anyButtonDown() {
-    for (const int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
-        if (GetAsyncKeyState(button) & 0x8000) return true;
-    }
-    return false;
+    return ((GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON)) & 0x8000) != 0;
 }
 
 // Whether the clock is what the user sees at `point`: the window there is the clock, or one
-// below it (a see-through pixel shows the desktop beneath), not a window that covers it.
-bool clockShowsAt(HWND clock, POINT point) {
+// below it (a see-through pixel shows the desktop beneath), or its own tip, not a window that
+// covers it.
+bool clockShowsAt(HWND clock, HWND tip, POINT point) {
     const HWND hit = WindowFromPoint(point);
     const HWND root = hit ? GetAncestor(hit, GA_ROOT) : nullptr;
-    if (!root || root == clock || root == GetDesktopWindow()) return true;
+    if (!root || root == clock || root == tip || root == GetDesktopWindow()) return true;
     for (HWND below = GetWindow(clock, GW_HWNDNEXT); below;
          below = GetWindow(below, GW_HWNDNEXT)) {
         if (below == root) return true;
@@ -60,7 +67,8 @@ AlmanacHoverWatch::AlmanacHoverWatch(tk::ToolTip& tip, SpotTest onSpot)
     : tip_(tip),
       onSpot_(std::move(onSpot)),
       hover_(systemHoverRules()),
-      watchMs_(watchPeriodMs(systemHoverRules().timeMs)),
+      fastMs_(fastWatchMs(systemHoverRules().timeMs)),
+      slowMs_(slowWatchMs(systemHoverRules().timeMs)),
       watch_([this] { look(); }) {}
 
 // The watch's timer is message-only: no child of the clock for a screen reader to find.
@@ -79,9 +87,15 @@ PointerSample AlmanacHoverWatch::sample() const {
     s.inWindow = PtInRect(&window, cursor) != FALSE;
     if (!s.inWindow) return s;
     s.buttonDown = anyButtonDown();
+    // An open tip was on a spot at the last look; where the pointer has not moved since, it
+    // still is.
+    if (hover_.open() && s.at == lastAt_) {
+        s.onSpot = true;
+        return s;
+    }
     POINT client = cursor;
     ScreenToClient(window_, &client);
-    s.onSpot = onSpot_(Point{client.x, client.y}) && clockShowsAt(window_, cursor);
+    s.onSpot = onSpot_(Point{client.x, client.y}) && clockShowsAt(window_, tip_.control(), cursor);
     return s;
 }
 
@@ -120,9 +134,11 @@ void AlmanacHoverWatch::notice(UINT message, WPARAM wParam) {
 }
 
 void AlmanacHoverWatch::apply(const PointerSample& s) {
+    const bool moved = s.at != lastAt_;
+    lastAt_ = s.at;
     switch (hover_.look(s)) {
         case TipChange::open:
-            tip_.openAt(POINT{s.at.x, s.at.y + scaledPixels(kTipBelowPointer, dpi_)});
+            tip_.openAt(POINT{s.at.x, s.at.y}, scaledPixels(kTipBelowPointer, dpi_));
             break;
         case TipChange::close:
             tip_.close();
@@ -130,9 +146,10 @@ void AlmanacHoverWatch::apply(const PointerSample& s) {
         case TipChange::none:
             break;
     }
-    if (hover_.watching() != watch_.running()) {
-        watch_.setPeriod(hover_.watching() ? watchMs_ : 0);
-    }
+    const int period = !hover_.watching()             ? 0
+                       : moved || hover_.pending() ? fastMs_
+                                                   : slowMs_;
+    watch_.setPeriod(period);  // the same period again changes nothing
 }
 
 void AlmanacHoverWatch::followDay(const DateTime& shown) {

@@ -2,7 +2,8 @@
 // the mouse to the desktop, so the window hears the pointer only over the strokes of its
 // texts; this looks at the pointer instead. Once a tick it asks where the cursor is (one
 // call, nothing hooked); only while the cursor is inside the window's rectangle does it look
-// often (kWatchMs) and decide with AlmanacHover where and when the tracking tip opens.
+// more often (see fastWatchMs) and decide with AlmanacHover where and when the tracking tip
+// opens.
 #pragma once
 
 #include <functional>
@@ -45,8 +46,10 @@ private:
     HWND window_ = nullptr;
     int dpi_ = 96;
     AlmanacHover hover_;
-    int watchMs_;
+    int fastMs_;
+    int slowMs_;
     tk::PeriodicTimer watch_;
+    Point lastAt_;  // where the pointer was at the last look
     int day_ = 0;  // year * 10000 + month * 100 + day of the last tick
 };
 

@@ -170,22 +170,26 @@ void ClockWindow::attachAlmanacTip(HWND parent) {
 }
 
 // The drawn extents of the texts and the rule, in the client area, for the layout's seen parts.
+// A text's extent is measured only where the point lies in its label (the time's changes
+// every second).
 bool ClockWindow::onAlmanacSpot(Point client) {
     Rect inks[std::size(kFaceLayout)];
     std::size_t count = 0;
     Rect rule;
     for (const FaceComponent& c : kFaceLayout) {
         if (!c.seen) continue;
-        tk::Label& label = *labelOf(c.part);
-        RECT r{};
+        const Rect place = scaledRect(c.place, dpi_);
         if (c.part == FacePart::separatorLine) {
-            GetClientRect(label.handle(), &r);
-        } else {
-            r = label.inkBounds();
+            rule = place;
+            continue;
         }
-        MapWindowPoints(label.handle(), form_.handle(), reinterpret_cast<POINT*>(&r), 2);
-        (c.part == FacePart::separatorLine ? rule : inks[count++]) =
-            Rect{r.left, r.top, r.right, r.bottom};
+        if (client.x < place.left || client.x >= place.right || client.y < place.top ||
+            client.y >= place.bottom) {
+            continue;
+        }
+        const RECT ink = labelOf(c.part)->inkBounds();
+        inks[count++] = Rect{place.left + ink.left, place.top + ink.top, place.left + ink.right,
+                             place.top + ink.bottom};
     }
     return holdsAlmanacSpot(std::span<const Rect>(inks, count), rule, dpi_, client);
 }

@@ -69,16 +69,17 @@ bool ToolTip::addTrackingTool() {
     return true;
 }
 
-void ToolTip::openAt(POINT screen) {
+void ToolTip::openAt(POINT screen, int below) {
     if (!control_) return;
-    SendMessageW(control_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x, screen.y));
+    SendMessageW(control_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x, screen.y + below));
     if (!open_) {
         TOOLINFOW info = tool();
         SendMessageW(control_.get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
         open_ = true;
     }
     openedAt_ = screen;
-    keepOnWorkArea(screen);
+    openedBelow_ = below;
+    keepOnWorkArea(screen, below);
 }
 
 void ToolTip::close() {
@@ -91,31 +92,30 @@ void ToolTip::close() {
 void ToolTip::refresh() {
     if (!open_) return;
     close();
-    openAt(openedAt_);
+    openAt(openedAt_, openedBelow_);
 }
 
-// Near a screen's right or bottom edge the tip would run off it: it moves left or up so that
-// it lies wholly on the work area of the monitor the point is on.
-void ToolTip::keepOnWorkArea(POINT wanted) {
+// Its size is known once it is open (the text decides it). Near the screen's bottom the tip
+// goes above the point, so it never covers it; near the right edge it moves left.
+void ToolTip::keepOnWorkArea(POINT point, int below) {
     RECT tip{};
     GetWindowRect(control_.get(), &tip);
+    const LONG width = tip.right - tip.left;
+    const LONG height = tip.bottom - tip.top;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromPoint(wanted, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &monitor)) return;
     const RECT& area = monitor.rcWork;
-    POINT placed = wanted;
-    if (placed.x + (tip.right - tip.left) > area.right) placed.x = area.right - (tip.right - tip.left);
-    if (placed.y + (tip.bottom - tip.top) > area.bottom) {
-        placed.y = area.bottom - (tip.bottom - tip.top);
-    }
+    POINT placed{point.x, point.y + below};
+    if (placed.y + height > area.bottom) placed.y = point.y - height - 1;
+    if (placed.x + width > area.right) placed.x = area.right - width;
     placed.x = std::max(placed.x, area.left);
     placed.y = std::max(placed.y, area.top);
-    if (placed.x != wanted.x || placed.y != wanted.y) {
+    if (placed.x != point.x || placed.y != point.y + below) {
         SendMessageW(control_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(placed.x, placed.y));
     }
 }
 
-// An empty text keeps the tip closed.
 LRESULT ToolTip::onNotify(NMHDR& header) {
     if (header.hwndFrom != control_.get() || header.code != TTN_GETDISPINFOW) return 0;
     auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);

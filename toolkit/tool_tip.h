@@ -27,9 +27,10 @@ public:
     // False on failure, traced.
     bool create(HWND owner);
 
-    // Opens the tip with its top-left corner at `screen`, kept on that monitor's work area, or
-    // moves it there if open; it stays until closed.
-    void openAt(POINT screen);
+    // Opens the tip with its top-left corner `below` pixels under `screen` (a pointer's hot
+    // spot), or moves it there if open; it stays until closed. It is kept on that monitor's
+    // work area: where it would run off the bottom it goes above the point instead.
+    void openAt(POINT screen, int below = 0);
     void close();
     bool isOpen() const { return open_; }
     // An open tip asks for its text again (a new day), at the same place.
@@ -49,13 +50,14 @@ private:
     // The control's TOOLINFO of the tracking tool.
     TOOLINFOW tool() const;
     bool addTrackingTool();
-    void keepOnWorkArea(POINT wanted);
+    void keepOnWorkArea(POINT point, int below);
 
     TextSource source_;
     int dpi_ = 0;  // 0: the system's
     OwnedWindow control_;
     bool open_ = false;
     POINT openedAt_{};
+    int openedBelow_ = 0;
     // The text the control shows: it reads it after the notice returns, so it lives here.
     std::wstring text_;
     // The font given to the control where its own does not do: another scale, or a face with

@@ -56,13 +56,21 @@ struct Step {
     TipChange change;
 };
 
+// Also checks what the watch needs to know after each look: the pointer inside the window
+// (look often), and a tip about to open (look most often) only while it is on a spot, closed
+// and not held by a press.
 void play(const std::vector<Step>& steps, const char* what) {
     AlmanacHover hover(HoverRules{400, 4, 4});
     for (const Step& s : steps) {
+        const bool wasOpen = hover.open();
         EXPECT_EQ(hover.look(PointerSample{s.ms, s.at, s.inWindow, s.onSpot, s.buttonDown}),
                   s.change)
             << what << " at " << s.ms << " ms";
         EXPECT_EQ(hover.watching(), s.inWindow) << what << " at " << s.ms << " ms";
+        if (hover.pending()) {
+            EXPECT_TRUE(s.onSpot && !s.buttonDown && !hover.open() && !wasOpen)
+                << what << " pending at " << s.ms << " ms";
+        }
     }
 }
 
@@ -118,6 +126,19 @@ TEST(AlmanacHover, APressClosesItAndItStaysClosedThroughADragUntilThePointerMove
           {600, kA, true, true, true, none},
           {1200, kA, true, true, true, none}},
          "press before the delay");
+}
+
+TEST(AlmanacHover, IsPendingOnlyWhileTheTipMayOpen) {
+    AlmanacHover hover(HoverRules{400, 4, 4});
+    hover.look(PointerSample{0, kA, true, true, false});
+    EXPECT_TRUE(hover.pending());
+    hover.look(PointerSample{400, kA, true, true, false});  // opens
+    EXPECT_FALSE(hover.pending());
+    hover.look(PointerSample{500, kA, true, true, true});  // a press
+    hover.look(PointerSample{600, kA, true, true, false});
+    EXPECT_FALSE(hover.pending()) << "held by the press until the pointer moves";
+    hover.look(PointerSample{700, kB, true, false, false});
+    EXPECT_FALSE(hover.pending()) << "off the spots";
 }
 
 }  // namespace

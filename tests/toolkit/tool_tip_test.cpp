@@ -122,17 +122,20 @@ TEST_F(ToolTipTest, OpensAtItsPointWithTheTextOfThatMomentAndStaysUntilClosed) {
     EXPECT_EQ(asked, 2) << "a closed tip asks for nothing";
 }
 
-// Near the screen's bottom-right corner the tip moves up and left onto the work area.
-TEST_F(ToolTipTest, StaysOnTheWorkArea) {
+// Near the screen's bottom-right corner the tip goes above the point, never over it, and
+// moves left onto the work area.
+TEST_F(ToolTipTest, StaysOnTheWorkAreaAndOffThePoint) {
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    tip.openAt(POINT{area.right - 5, area.bottom - 5});
+    const POINT corner{area.right - 5, area.bottom - 5};
+    tip.openAt(corner, 20);
     ASSERT_TRUE(tipOpen());
     RECT tipRect{};
     GetWindowRect(tip.control(), &tipRect);
     EXPECT_LE(tipRect.right, area.right);
-    EXPECT_LE(tipRect.bottom, area.bottom);
+    EXPECT_LE(tipRect.bottom, corner.y) << "the tip covers the point";
     EXPECT_GT(tipRect.right - tipRect.left, 20);
+    EXPECT_GT(tipRect.bottom - tipRect.top, 20);
 }
 
 // The system's tooltip font is made for the system's dpi; a window on a monitor of another
