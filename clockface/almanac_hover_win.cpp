@@ -12,13 +12,14 @@ namespace {
 // How often the pointer is looked at while it is inside the window. While it moves, or rests
 // on a spot where the tip is about to open, every half hover time (200 ms by default): the tip
 // opens within 1.5 hover times of the pointer coming to rest. While it rests otherwise (the
-// tip open, or on the empty area), every 1.25 hover times (500 ms): the tip closes within that
-// after the pointer leaves, and a resting pointer costs the clock two looks a second, each the
-// cursor and two buttons (the spot only when the pointer has moved or the tip is closed). The
+// tip open, or on the empty area), every 1.5 hover times (600 ms): the tip closes within that
+// after the pointer leaves, and a resting pointer costs the clock under two looks a second,
+// each the cursor and two buttons (the spot only when the pointer has moved or the tip is
+// closed; about 0.17 ms under Wine, most of it the cursor's X round trip). The
 // system's tooltip control, by comparison, asks for the cursor every 100 ms while the pointer
 // stays on its tool, which under Wine is an X round trip each time.
 int fastWatchMs(int hoverMs) { return std::clamp(hoverMs / 2, 50, 250); }
-int slowWatchMs(int hoverMs) { return std::clamp(hoverMs * 5 / 4, 125, 1000); }
+int slowWatchMs(int hoverMs) { return std::clamp(hoverMs * 3 / 2, 150, 1000); }
 
 // The tip's top-left corner below the pointer's hot spot, clear of the arrow (about 20 pixels
 // of a 32-pixel cursor at 96 dpi).

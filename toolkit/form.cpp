@@ -31,8 +31,8 @@ Form::~Form() {
 // No WS_CAPTION or border: the client area is the whole window. The system-menu and
 // minimise flags are carried in the style, but without a title bar nothing of them is drawn.
 // The hidden owner keeps the form off the taskbar; WS_EX_TOOLWINDOW keeps it off the
-// taskbar and out of the window switcher (Alt+Tab) whatever owns it later (under Wine: X's
-// skip-taskbar, skip-pager and skip-switcher states, where an owner gives only the first).
+// taskbar and out of the window switcher (Alt+Tab) whatever owns it later. (Wine's unmanaged
+// windows, the tests', carry neither in X: both clocks are dialog-type X windows there.)
 bool Form::create(const Bounds& bounds, std::string_view caption, const ChildrenBuilder& children,
                   const CreatedHandler& onCreated) {
     registerClass(kFormClass);

@@ -17,9 +17,12 @@
 //                                precise clock, for SECONDS; and when the screen follows
 //   clock_probe.exe tip          the clock's tooltip: shown, place, the common controls' file
 //                                and its text, a line each
+//   clock_probe.exe reader       what a screen reader gets (MSAA): the window's name, then each
+//                                child's class, place, visibility and name
 #include <windows.h>
 // After windows.h, which they need.
 #include <mmsystem.h>
+#include <oleacc.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -361,6 +364,56 @@ int printTip(HWND clock) {
     return 0;
 }
 
+// The name and state of a window's client object, as a screen reader in another process gets
+// them from the system's accessibility objects.
+struct ReaderObject {
+    std::wstring name;
+    bool invisible = true;
+};
+
+ReaderObject readerObject(HWND window) {
+    // IAccessible's IID, spelled out: MinGW's import library does not carry it.
+    static const IID kIAccessible = {
+        0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    ReaderObject object;
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return object;
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (accessible->get_accName(self, &name) == S_OK && name) {
+        object.name.assign(name, SysStringLen(name));
+        SysFreeString(name);
+    }
+    VARIANT state{};
+    if (SUCCEEDED(accessible->get_accState(self, &state)) && state.vt == VT_I4) {
+        object.invisible = (state.lVal & STATE_SYSTEM_INVISIBLE) != 0;
+    }
+    accessible->Release();
+    return object;
+}
+
+int printReader(HWND clock) {
+    if (FAILED(CoInitialize(nullptr))) return 1;
+    const ReaderObject form = readerObject(clock);
+    std::printf("name=%s\ninvisible=%d\n", utf8(form.name).c_str(), form.invisible ? 1 : 0);
+    for (HWND child = GetWindow(clock, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        POINT origin{r.left, r.top};
+        ScreenToClient(clock, &origin);
+        const ReaderObject object = readerObject(child);
+        std::printf("object=%s|%ld,%ld|%d|%s\n", className(child).c_str(), origin.x, origin.y,
+                    object.invisible ? 1 : 0, utf8(object.name).c_str());
+    }
+    CoUninitialize();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -394,6 +447,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "tip") == 0) return printTip(clock);
+    if (argc == 2 && std::strcmp(argv[1], "reader") == 0) return printReader(clock);
     if (argc == 3 && std::strcmp(argv[1], "flips") == 0)
         return printFlips(clock, std::atof(argv[2]));
     RECT r{};

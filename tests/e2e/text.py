@@ -10,7 +10,7 @@ from .clock import ClockUnderTest
 from .registry import case
 from .screen import (CORNER, DATE_LABEL, DESKTOP, LUNAR_LABEL, RULE, SEE_THROUGH, TIME_LABEL,
                      WEEKDAY_LABEL, WHITE, WINDOW_SIZE, label_pixels, label_text,
-                     read_chinese_from_screen, scaled, scaled_rect, window_origin)
+                     read_chinese_from_screen, rule_point, scaled, scaled_rect, window_origin)
 from .session import Failure, Session, check, move_pointer, run, wait_until
 
 RED, BLUE = (255, 0, 0), (0, 0, 255)
@@ -240,3 +240,47 @@ def almanac_by_place(build):
 def almanac_by_place_144(build):
     """The same at 144 dpi."""
     check_almanac_by_place(build, 144)
+
+
+def reader_view(clock):
+    """What clock_probe.exe reader reports: the window's name and visibility, and each child's
+    class, place, visibility and name, as a screen reader in another process gets them."""
+    view = {"objects": []}
+    for line in clock.probe_tool("reader").stdout.splitlines():
+        key, _, value = line.partition("=")
+        if key == "object":
+            cls, place, invisible, name = value.split("|", 3)
+            view["objects"].append((cls, place, invisible == "1", name))
+        else:
+            view[key] = value
+    return view
+
+
+@case(labels=("codepage",))
+def screen_reader(build):
+    """A screen reader (MSAA, from another process) reads the window as the sentence it shows and
+    each text's object as its text; the rule has no name; the timer, the lunar box and the
+    spare label are invisible and unnamed. The same after midnight, with the new day's texts."""
+    days = [("星期六", "2026-12-12", "丙午年(马)冬月初四"), ("星期日", "2026-12-13", "丙午年(马)冬月初五")]
+    with Session(fake_time=datetime.datetime(2026, 12, 12, 23, 59, 40)) as s, \
+            ClockUnderTest(s, build) as clock:
+        move_pointer(5, 5)
+        process, window = clock.start()
+        for weekday, date, lunar in days:
+            def consistent():
+                """A reading in which the name and the objects show the same second, of this day."""
+                view = reader_view(clock)
+                shown = [o for o in view["objects"] if not o[2]]
+                names = [o[3] for o in shown]
+                if len(names) != 5 or names[1:] != [weekday, "", date, lunar]:
+                    return None
+                return view if view.get("name") == " ".join(n for n in names if n) else None
+            view = wait_until(consistent, 40, lambda: f"the reader gets {reader_view(clock)}, "
+                              f"not the sentence of {date}")
+            check(view.get("invisible") == "0", "the window is presented as invisible")
+            hidden = [o for o in view["objects"] if o[2]]
+            check(len(hidden) == 3 and all(o[3] == "" for o in hidden),
+                  f"the undrawn components are not invisible and unnamed: {hidden}")
+        check(clock.close_with(process, window, ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
+              "Escape did not end it")
