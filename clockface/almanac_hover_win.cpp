@@ -55,8 +55,7 @@ bool clockShowsAt(HWND clock, HWND tip, POINT point) {
     const HWND hit = WindowFromPoint(point);
     const HWND root = hit ? GetAncestor(hit, GA_ROOT) : nullptr;
     if (!root || root == clock || root == tip || root == GetDesktopWindow()) return true;
-    for (HWND below = GetWindow(clock, GW_HWNDNEXT); below;
-         below = GetWindow(below, GW_HWNDNEXT)) {
+    for (HWND below = GetWindow(clock, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT)) {
         if (below == root) return true;
     }
     return false;
@@ -147,9 +146,7 @@ void AlmanacHoverWatch::apply(const PointerSample& s) {
         case TipChange::none:
             break;
     }
-    const int period = !hover_.watching()             ? 0
-                       : moved || hover_.pending() ? fastMs_
-                                                   : slowMs_;
+    const int period = !hover_.watching() ? 0 : moved || hover_.pending() ? fastMs_ : slowMs_;
     watch_.setPeriod(period);  // the same period again changes nothing
 }
 

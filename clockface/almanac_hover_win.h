@@ -50,7 +50,7 @@ private:
     int slowMs_;
     tk::PeriodicTimer watch_;
     Point lastAt_;  // where the pointer was at the last look
-    int day_ = 0;  // year * 10000 + month * 100 + day of the last tick
+    int day_ = 0;   // year * 10000 + month * 100 + day of the last tick
 };
 
 }  // namespace deskclock

@@ -30,9 +30,9 @@ TEST(AlmanacSpot, IsTheDrawnPixelsAndTheRuleWithinReachNeverTheEmptyArea) {
         {{100, 42}, 96, false},  // four
         {{100, 49}, 96, true},   // three below
         {{100, 50}, 96, false},
-        {{5, 46}, 96, true},     // beyond its left end, within reach
+        {{5, 46}, 96, true},  // beyond its left end, within reach
         {{4, 46}, 96, false},
-        {{275, 46}, 96, true},   // beyond its right end (the last column is 272)
+        {{275, 46}, 96, true},  // beyond its right end (the last column is 272)
         {{276, 46}, 96, false},
         {{140, 60}, 96, false},  // between the date and the lunar date's inks
         {{1, 1}, 96, false},     // a corner
@@ -115,7 +115,7 @@ TEST(AlmanacHover, APressClosesItAndItStaysClosedThroughADragUntilThePointerMove
     play({{0, kA, true, true, false, none},
           {400, kA, true, true, false, open},
           {500, kA, true, true, true, close},
-          {1500, kB, true, true, true, none},   // dragging
+          {1500, kB, true, true, true, none},  // dragging
           {3000, kB, true, true, true, none},
           {3100, kB, true, true, false, none},  // released
           {5000, kB, true, true, false, none},  // resting where the drag ended

@@ -338,7 +338,8 @@ TEST_F(AlmanacHoverTest, OpensOnTheTextsDrawnPixelsAndByTheRuleNeverOnTheEmptyAr
     }
     tk::testing::moveMouse(POINT{0, 0});
     pumpFor(300);
-    EXPECT_FALSE(window.almanacHover().watchingOften()) << "the watch goes on with the pointer away";
+    EXPECT_FALSE(window.almanacHover().watchingOften())
+        << "the watch goes on with the pointer away";
 }
 
 // A window over the clock: the pointer is on that window, not on the clock's text.
@@ -346,9 +347,9 @@ TEST_F(AlmanacHoverTest, StaysClosedWhereAnotherWindowCoversTheClock) {
     tk::testing::registerPlainClass(L"deskclock.test.Cover");
     RECT clockRect{};
     GetWindowRect(window.handle(), &clockRect);
-    const HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"deskclock.test.Cover", L"", WS_POPUP | WS_VISIBLE,
-                                       clockRect.left, clockRect.top, 200, 87, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr);
+    const HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"deskclock.test.Cover", L"",
+                                       WS_POPUP | WS_VISIBLE, clockRect.left, clockRect.top, 200,
+                                       87, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(cover, nullptr);
     pumpFor(50);
     EXPECT_FALSE(opensAt(POINT{100, 46}));
@@ -448,11 +449,14 @@ TEST_F(ClockWindowTest, AScreenReaderReadsWhatTheFaceShowsAndNothingElse) {
             bool visible;
         };
         const Component components[] = {
-            {"timeLabel", window.label(FacePart::timeLabel).handle(), tk::widenGbk(window.label(FacePart::timeLabel).text()), true},
-            {"weekdayLabel", window.label(FacePart::weekdayLabel).handle(), tk::widenGbk(window.label(FacePart::weekdayLabel).text()),
-             true},
-            {"dateLabel", window.label(FacePart::dateLabel).handle(), tk::widenGbk(window.label(FacePart::dateLabel).text()), true},
-            {"lunarLabel", window.label(FacePart::lunarLabel).handle(), tk::widenGbk(window.label(FacePart::lunarLabel).text()), true},
+            {"timeLabel", window.label(FacePart::timeLabel).handle(),
+             tk::widenGbk(window.label(FacePart::timeLabel).text()), true},
+            {"weekdayLabel", window.label(FacePart::weekdayLabel).handle(),
+             tk::widenGbk(window.label(FacePart::weekdayLabel).text()), true},
+            {"dateLabel", window.label(FacePart::dateLabel).handle(),
+             tk::widenGbk(window.label(FacePart::dateLabel).text()), true},
+            {"lunarLabel", window.label(FacePart::lunarLabel).handle(),
+             tk::widenGbk(window.label(FacePart::lunarLabel).text()), true},
             {"separatorLine", window.separatorLine().handle(), L"", true},
             {"tickTimer", window.tickTimer().handle(), L"", false},
             {"lunarCalendar", window.componentHandle(FacePart::lunarCalendar), L"", false},
