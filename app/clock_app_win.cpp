@@ -2,6 +2,7 @@
 
 #include "app/single_instance_win.h"
 #include "clockface/desktop_win.h"
+#include "settings/config_writer_win.h"
 #include "settings/settings_win.h"
 #include "toolkit/trace.h"
 
@@ -46,6 +47,8 @@ int ClockApp::run() {
 // key is set only once the background is the see-through colour.
 void ClockApp::onClockWindowCreated() {
     loadSettings(settings_);
+    face_.setTypeface(settings_.font);
+    face_.setScale(settings_.scale);
     face_.place();
     face_.attach();
     const DateTime shown = face_.tick();
@@ -78,7 +81,7 @@ void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENTERSIZEMOVE:
             return placement_.onDragStarted();
         case WM_EXITSIZEMOVE:
-            return placement_.onDragEnded();
+            return onDragEnded();
         case WM_POWERBROADCAST:
             return onPowerBroadcast(wParam);
         default:
@@ -90,6 +93,13 @@ void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam) {
 void ClockApp::onSettingChange(WPARAM what) {
     if (what == SPI_SETWORKAREA) placement_.followScreen();
     onTimeChanged();
+}
+
+// Written when the drag ends, not while it moves: one write per drag. A failure is traced by
+// the writer and the clock stays where the user put it for this run.
+void ClockApp::onDragEnded() {
+    if (!placement_.onDragEnded() || !settings_.remember) return;
+    writeConfigValue(configFileForWriting(), "pos", ownPlaceText(window_.topLeft()));
 }
 
 void ClockApp::onPowerBroadcast(WPARAM event) {

@@ -44,6 +44,8 @@ private:
     void onTimeChanged();
     void onSettingChange(WPARAM what);
     void onPowerBroadcast(WPARAM event);
+    // A drag has ended: with remember=1, where the user put the clock goes into config.ini.
+    void onDragEnded();
     // One tick, then the next timer event placed just after the start of the next second;
     // then whether the clock still lies on the desktop.
     void tickOnTheSecond();

@@ -1,9 +1,10 @@
 // What the program drives of the clock's face: the steps that set it up and keep it ticking.
-// On Windows it is the clock window and its placement (ClockWindowFace); a test records the
-// steps through a double.
+// On Windows it is the clock window (ClockWindow), which owns its placement; a test records
+// the steps through a double.
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "clockface/date_time.h"
 #include "clockface/geometry.h"
@@ -22,6 +23,11 @@ class ClockFace {
 public:
     virtual ~ClockFace() = default;
 
+    // The user's typeface and size (config.ini's font and scale), before the clock is placed:
+    // its texts in `typeface` (empty: the layout's own face), the whole face at
+    // `scalePercent` of the monitor's scaling; each text fitted to its place.
+    virtual void setTypeface(std::string_view typeface) = 0;
+    virtual void setScale(int scalePercent) = 0;
     // Where the settings' `pos` puts the clock, and on the desktop, below every window.
     virtual void place() = 0;
     virtual void attach() = 0;

@@ -3,9 +3,11 @@
 #include <initializer_list>
 #include <iterator>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "clockface/desktop_win.h"
+#include "clockface/face_fit.h"
 #include "clockface/face_texts.h"
 #include "clockface/lunar/almanac.h"
 #include "clockface/placement.h"
@@ -21,10 +23,13 @@ constexpr wchar_t kLunarBoxClass[] = L"deskclock.LunarCalendarBox";
 
 tk::LabelStyle labelStyle(FacePart part) {
     const FaceComponent& c = faceComponent(part);
-    return tk::LabelStyle{Text(kFontFace), c.fontHeight,
-                          c.alignment == TextAlignment::right ? tk::HorizontalAlignment::right
-                                                              : tk::HorizontalAlignment::left,
-                          tk::VerticalAlignment::centre, true};
+    return tk::LabelStyle{.fontFace = Text(kFontFace),
+                          .fontHeight = c.fontHeight,
+                          .horizontal = c.alignment == TextAlignment::right
+                                            ? tk::HorizontalAlignment::right
+                                            : tk::HorizontalAlignment::left,
+                          .vertical = tk::VerticalAlignment::centre,
+                          .wordWrap = true};
 }
 
 // The layout is written at 96 dpi; at any other dpi each place and font height is scaled
@@ -32,6 +37,15 @@ tk::LabelStyle labelStyle(FacePart part) {
 tk::Bounds scaledBounds(const Rect& place, int dpi) {
     const Rect r = scaledRect(place, dpi);
     return tk::Bounds{r.left, r.top, r.width(), r.height()};
+}
+
+// Every text the label can show, one after the other: the face is chosen for all of them.
+Text glyphSampleOf(const TextPattern& pattern) {
+    Text sample;
+    for (const std::vector<Text>& choices : pattern) {
+        for (const Text& choice : choices) sample += choice;
+    }
+    return sample;
 }
 
 }  // namespace
@@ -129,17 +143,44 @@ bool ClockWindow::createComponent(const FaceComponent& c, HWND parent) {
     }
 }
 
-void ClockWindow::scaleFonts() {
+void ClockWindow::fitFonts() {
     for (const FaceComponent& c : kFaceLayout) {
-        if (tk::Label* label = labelOf(c.part))
-            label->setFontHeight(scaledPixels(c.fontHeight, dpi_));
+        tk::Label* label = labelOf(c.part);
+        if (!label) continue;
+        const int nominal = scaledPixels(c.fontHeight, dpi_);
+        const TextPattern pattern = textPatternOf(c.part);
+        if (pattern.empty()) {  // the rule and the spare label: no text of the clock's
+            label->setFontHeight(nominal);
+            continue;
+        }
+        const Text face = typeface_.empty() ? Text(kFontFace) : typeface_;
+        const Text sample = glyphSampleOf(pattern);
+        tk::LabelStyle style = label->style();
+        style.fontFace = face;
+        style.fontHeight = nominal;
+        LOGFONTW font = tk::labelFont(style, sample);
+        const tk::TextMeasure measure(font);
+        const Text widest =
+            widestText(pattern, [&measure](std::string_view text) { return measure.width(text); });
+        const int available = scaledRect(c.place, dpi_).width();
+        const int height = fittingHeight(nominal, available, [&font, &widest](int pixels) {
+            font.lfHeight = -pixels;
+            return tk::TextMeasure(font).width(widest);
+        });
+        if (height < nominal) {
+            tk::trace(L"deskclock: " + tk::widenGbk(c.name) + L" drawn at " +
+                      tk::decimalText(height) + L" px, not " + tk::decimalText(nominal) +
+                      L": its widest text would not fit in " + font.lfFaceName);
+        }
+        label->setFont(face, height, sample);
     }
 }
 
 // The window opens on the primary screen, so its dpi is that screen's.
 bool ClockWindow::create(const std::function<void()>& onCreated) {
-    dpi_ = tk::primaryScreenDpi();
-    if (dpi_ != kBaseDpi) scaleFonts();  // before the labels exist: nothing is drawn yet
+    monitorDpi_ = tk::primaryScreenDpi();
+    dpi_ = effectiveDpi(monitorDpi_, scale_);
+    fitFonts();  // before the labels exist: nothing is drawn yet
     const Size screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const Size size = this->size();
     const Point start = centredStartPlace(screen, size);
@@ -194,19 +235,34 @@ bool ClockWindow::onAlmanacSpot(Point client) {
     return holdsAlmanacSpot(std::span<const Rect>(inks, count), rule, dpi_, client);
 }
 
-void ClockWindow::layOut(int dpi, Point topLeft) {
-    if (dpi <= 0) tk::trace(L"deskclock: no dpi given; laid out for 96");
-    dpi_ = dpi > 0 ? dpi : kBaseDpi;
+void ClockWindow::layOut(int monitorDpi, Point topLeft) {
+    if (monitorDpi <= 0) tk::trace(L"deskclock: no dpi given; laid out for 96");
+    monitorDpi_ = monitorDpi > 0 ? monitorDpi : kBaseDpi;
+    dpi_ = effectiveDpi(monitorDpi_, scale_);
     const Size size = this->size();
     form_.setBounds(tk::Bounds{topLeft.x, topLeft.y, size.width, size.height});
     for (const FaceComponent& c : kFaceLayout) {
         component(c.part).setBounds(scaledBounds(c.place, dpi_));
     }
-    scaleFonts();
+    fitFonts();
     almanacTip_.setDpi(dpi_);
     almanacHover_.setDpi(dpi_);
     RedrawWindow(form_.handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void ClockWindow::setTypeface(std::string_view typeface) {
+    if (typeface == typeface_) return;
+    typeface_ = Text(typeface);
+    fitFonts();
+}
+
+void ClockWindow::setScale(int scalePercent) {
+    scale_ = scalePercent;
+    if (effectiveDpi(monitorDpi_, scale_) == dpi_) return;
+    const Size screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    layOut(monitorDpi_, centredStartPlace(screen, scaledSize(kClockWindowSize,
+                                                             effectiveDpi(monitorDpi_, scale_))));
 }
 
 void ClockWindow::moveToPlacement(std::string_view pos) { applyPlacement(form_, pos, dpi_); }

@@ -56,13 +56,15 @@ public:
     HWND handle() const { return form_.handle(); }
     bool exists() const { return form_.exists(); }
 
-    // The dpi the window is laid out for, and its size at that dpi.
+    // The dpi the window is laid out for: its monitor's scaled by the user's scale (the
+    // effective dpi), and its size at that dpi.
     int dpi() const { return dpi_; }
     Size size() const { return scaledSize(kClockWindowSize, dpi_); }
 
-    // Lays the window out for `dpi` with its top-left corner at `topLeft`: its size, every
-    // component's place and the font heights, then one repaint.
-    void layOut(int dpi, Point topLeft);
+    // Lays the window out for its monitor's `monitorDpi` (times the user's scale) with its
+    // top-left corner at `topLeft`: its size, every component's place and the font heights,
+    // then one repaint.
+    void layOut(int monitorDpi, Point topLeft);
 
     // Moves the window where the placement mode `pos` puts it, gaps scaled to its dpi.
     void moveToPlacement(std::string_view pos);
@@ -75,7 +77,10 @@ public:
     // Where the clock goes from start on: the system notices the program follows go there.
     DesktopPlacement& placement() { return placement_; }
 
-    // ClockFace: the steps the created handler takes, and the tick.
+    // ClockFace: the steps the created handler takes, and the tick. A new scale lays the
+    // window out again, centred on the primary screen as at creation.
+    void setTypeface(std::string_view typeface) override;
+    void setScale(int scalePercent) override;
     void place() override { placement_.place(); }
     void attach() override { placement_.attach(); }
     DateTime tick() override;
@@ -112,7 +117,9 @@ private:
     void attachAlmanacTip(HWND form);
     // Whether a point of the client area lies on a text's drawn pixels or by the rule.
     bool onAlmanacSpot(Point client);
-    void scaleFonts();
+    // Each label's font at the dpi: the typeface at the layout's height scaled, lower where
+    // the widest text the label can show would not fit its width.
+    void fitFonts();
     tk::Window& component(FacePart part);
     tk::Label* labelOf(FacePart part);
 
@@ -130,7 +137,10 @@ private:
     AlmanacHoverWatch almanacHover_{almanacTip_,
                                     [this](Point client) { return onAlmanacSpot(client); }};
 
-    int dpi_ = kBaseDpi;
+    int monitorDpi_ = kBaseDpi;
+    int scale_ = 100;     // percent
+    int dpi_ = kBaseDpi;  // monitorDpi_ scaled by scale_
+    Text typeface_;       // empty: the layout's own
     std::function<void()> onTimerEvent_;
     tk::Form::MessageObserver observer_;
 

@@ -77,11 +77,13 @@ void DesktopPlacement::onDragStarted() {
     moveStart_ = window_.topLeft();
 }
 
-void DesktopPlacement::onDragEnded() {
+bool DesktopPlacement::onDragEnded() {
     moving_ = false;
-    if (window_.topLeft() != moveStart_) dragged_ = true;
+    const bool moved = window_.topLeft() != moveStart_;
+    if (moved) dragged_ = true;
     if (std::exchange(screenChanged_, false)) followScreen();
     followShell();
+    return moved;
 }
 
 }  // namespace deskclock

@@ -38,9 +38,10 @@ public:
     // WM_DPICHANGED: laid out for `dpi` at the suggested place, then the screen rules. A
     // missing suggestion (a posted message can carry anything) is traced and ignored.
     void onDpiChanged(int dpi, const RECT* suggested);
-    // The system's move loop (the user drags the rule) starts and ends.
+    // The system's move loop (the user drags the rule) starts and ends. True at the end if
+    // the drag moved the clock.
     void onDragStarted();
-    void onDragEnded();
+    bool onDragEnded();
 
 private:
     ClockWindow& window_;

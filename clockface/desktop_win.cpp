@@ -9,22 +9,39 @@ namespace {
 Size primaryScreenSize() {
     return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
+
+// A place of one's own is kept wholly on the monitor nearest to it (MonitorFromRect), so a
+// place written on a machine with another monitor, or before one was unplugged, still shows
+// the clock. The modes "1" to "5" stand on the primary screen.
+Point placeFor(std::string_view pos, Point start, Size window, int dpi) {
+    if (const std::optional<Point> own = ownPlace(pos)) {
+        const Rect asked = rectAt(own->x, own->y, window.width, window.height);
+        const RECT r{asked.left, asked.top, asked.right, asked.bottom};
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            tk::trace(L"deskclock: no monitor information; pos=X,Y is taken as it is");
+            return *own;
+        }
+        const RECT& m = monitor.rcMonitor;
+        return placeInside(*own, window, Rect{m.left, m.top, m.right, m.bottom});
+    }
+    return placementFor(pos, start, primaryScreenSize(), window, dpi);
+}
 }  // namespace
 
 void applyPlacement(tk::Form& form, std::string_view pos, int dpi) {
     RECT r{};
     GetWindowRect(form.handle(), &r);
-    const Size screen = primaryScreenSize();
     const Size window{form.width(), form.height()};
     const Point start{r.left, r.top};
-    const Point place = placementFor(pos, start, screen, window, dpi);
+    const Point place = placeFor(pos, start, window, dpi);
     if (place.y != start.y) form.setTop(place.y);
     if (place.x != start.x) form.setLeft(place.x);
 }
 
 Point configuredPlace(std::string_view pos, Size window, int dpi) {
-    const Size screen = primaryScreenSize();
-    return placementFor(pos, centredStartPlace(screen, window), screen, window, dpi);
+    return placeFor(pos, centredStartPlace(primaryScreenSize(), window), window, dpi);
 }
 
 // The shell's desktop is a top-level "Progman" window whose child "SHELLDLL_DefView" is the

@@ -16,8 +16,8 @@ namespace deskclock {
 inline constexpr COLORREF kSeeThroughColor = RGB(128, 128, 128);
 inline constexpr BYTE kDefaultOpacity = 155;
 
-// Moves `form` as the placement mode `pos` says ("1" top edge, "2" bottom-right corner),
-// with the gaps scaled to `dpi`.
+// Moves `form` as the placement mode `pos` says ("1" top edge, "2" to "5" the corners, "X,Y"
+// a place of one's own, kept on its nearest monitor), with the gaps scaled to `dpi`.
 void applyPlacement(tk::Form& form, std::string_view pos, int dpi = kBaseDpi);
 
 // Where the placement mode `pos` puts a window of `window` size on the primary screen as it

@@ -1,6 +1,7 @@
 #include "clockface/placement.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "clockface/text.h"
 
@@ -26,6 +27,11 @@ int scaledPixels(int pixels, int dpi) {
     return static_cast<int>(product < 0 ? -magnitude : magnitude);
 }
 
+int effectiveDpi(int monitorDpi, int scalePercent) {
+    const long long product = static_cast<long long>(monitorDpi) * scalePercent;
+    return static_cast<int>((product + (product < 0 ? -50 : 50)) / 100);
+}
+
 Size scaledSize(Size size, int dpi) {
     return Size{scaledPixels(size.width, dpi), scaledPixels(size.height, dpi)};
 }
@@ -44,12 +50,51 @@ Point centredStartPlace(Size screen, Size window) {
 
 Point placementFor(std::string_view pos, Point start, Size screen, Size window, int dpi) {
     if (compareText(pos, "1") == 0) return Point{start.x, scaledPixels(kTopEdgeGap, dpi)};
-    if (compareText(pos, "2") == 0) {
-        return Point{
-            truncatedDifference(screen.width, window.width, scaledPixels(kRightEdgeGap, dpi)),
-            truncatedDifference(screen.height, window.height, scaledPixels(kBottomEdgeGap, dpi))};
-    }
+    const int sideGap = scaledPixels(kRightEdgeGap, dpi);
+    const int edgeGap = scaledPixels(kBottomEdgeGap, dpi);
+    const int left = sideGap;
+    const int right = truncatedDifference(screen.width, window.width, sideGap);
+    const int top = edgeGap;
+    const int bottom = truncatedDifference(screen.height, window.height, edgeGap);
+    if (compareText(pos, "2") == 0) return Point{right, bottom};
+    if (compareText(pos, "3") == 0) return Point{left, top};
+    if (compareText(pos, "4") == 0) return Point{right, top};
+    if (compareText(pos, "5") == 0) return Point{left, bottom};
     return start;
+}
+
+namespace {
+std::string_view trimmedSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A whole decimal integer that fits an int, optionally negative; nothing else.
+std::optional<int> wholeNumber(std::string_view text) {
+    text = trimmedSpaces(text);
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+}  // namespace
+
+std::optional<Point> ownPlace(std::string_view pos) {
+    const std::size_t comma = pos.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::optional<int> x = wholeNumber(pos.substr(0, comma));
+    const std::optional<int> y = wholeNumber(pos.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return Point{*x, *y};
+}
+
+std::string ownPlaceText(Point place) {
+    return std::to_string(place.x) + "," + std::to_string(place.y);
 }
 
 Point placeInside(Point place, Size window, Rect screen) {

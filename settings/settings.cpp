@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <charconv>
 #include <cstddef>
 
 namespace deskclock {
@@ -67,6 +68,23 @@ Color parseColorText(std::string_view text) {
     const Color green = lowByte(hexTextToNumber(slice(digits, 2)));
     const Color blue = lowByte(hexTextToNumber(slice(digits, 4)));
     return red + green * 0x100 + blue * 0x10000;
+}
+
+std::optional<int> parseScaleText(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;  // too big
+    if (value < kMinScale || value > kMaxScale) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> parseSwitchText(std::string_view text) {
+    if (text == "1") return true;
+    if (text == "0") return false;
+    return std::nullopt;
 }
 
 }  // namespace deskclock

@@ -102,6 +102,52 @@ Text readConfigValue(std::string_view path, std::string_view section, std::strin
     return buffer;
 }
 
+namespace {
+// `ansi` (the system's code page, as the profile functions give texts) in code page 936, the
+// program's texts' code page; empty, traced, where a character has no exact GBK form.
+Text gbkFromAnsi(std::string_view ansi) {
+    if (ansi.empty()) return {};
+    const int size = static_cast<int>(ansi.size());
+    std::wstring wide(ansi.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), size)));
+    constexpr UINT kGbk = 936;
+    BOOL usedDefault = FALSE;
+    const int wideSize = static_cast<int>(wide.size());
+    Text gbk(wide.size() * 2, '\0');
+    gbk.resize(static_cast<std::size_t>(WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                                            wideSize, gbk.data(), wideSize * 2,
+                                                            nullptr, &usedDefault)));
+    if (gbk.empty() || usedDefault) {
+        tk::trace(
+            L"deskclock: config.ini: font= names a face the clock cannot spell; the "
+            L"layout's own face applies");
+        return {};
+    }
+    return gbk;
+}
+
+// The keys that make the face the user's own: each bad value is traced and its default kept.
+template <typename Read>
+void loadFaceSettings(Settings& settings, const Read& read) {
+    const Text scale = read("scale", {});
+    if (const std::optional<int> percent = parseScaleText(scale)) {
+        settings.scale = *percent;
+    } else if (!scale.empty()) {
+        tk::trace(
+            L"deskclock: config.ini: scale= is not a whole number from 50 to 400; 100 "
+            L"applies");
+    }
+    settings.font = gbkFromAnsi(read("font", {}));
+    const Text remember = read("remember", {});
+    if (const std::optional<bool> on = parseSwitchText(remember)) {
+        settings.remember = *on;
+    } else if (!remember.empty()) {
+        tk::trace(L"deskclock: config.ini: remember= is neither 0 nor 1; the place is not kept");
+    }
+}
+}  // namespace
+
 void loadSettings(Settings& settings) {
     const Text directory = programDirectory();
     if (!directory.empty()) settings.configPath = concatTexts({directory, "\\config.ini"});
@@ -118,6 +164,7 @@ void loadSettings(Settings& settings) {
     for (std::size_t i = 0; i < kColorKeys.size(); ++i) {
         *colors[i] = parseColorText(read(kColorKeys[i], kDefaultColor));
     }
+    loadFaceSettings(settings, read);
 }
 
 }  // namespace deskclock

@@ -67,16 +67,22 @@ LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText) {
     logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     const std::wstring face = widenGbk(style.fontFace);
     lstrcpynW(logFont.lfFaceName, face.c_str(), LF_FACESIZE);
-    if (face.empty() || !installedFaces(face, DEFAULT_CHARSET).empty()) return logFont;
+    if (face.empty()) return logFont;
+    const std::wstring text = widenGbk(gbkText);
+    // An installed face draws the text itself, unless it lacks glyphs of it: GDI under Wine
+    // links no other face in for a face asked for by name, and draws boxes.
+    const bool installed = !installedFaces(face, DEFAULT_CHARSET).empty();
+    if (installed && drawsWhole(logFont, text, false)) return logFont;
 
     logFont.lfCharSet = GB2312_CHARSET;
-    const std::wstring text = widenGbk(gbkText);
     if (drawsWhole(logFont, text)) return logFont;
     for (const std::wstring& chinese : installedFaces({}, GB2312_CHARSET)) {
         LOGFONTW candidate = logFont;
         lstrcpynW(candidate.lfFaceName, chinese.c_str(), LF_FACESIZE);
         if (drawsWhole(candidate, text)) {
-            trace(L"tk: label: " + face + L" is not installed; drawing with " + chinese);
+            trace(L"tk: label: " + face +
+                  (installed ? L" lacks glyphs of the text" : L" is not installed") +
+                  L"; drawing with " + chinese);
             return candidate;
         }
     }
@@ -146,6 +152,24 @@ void Label::setTextColor(COLORREF color) {
     if (exists()) refresh();
 }
 
+void Label::setFont(std::string_view gbkFace, int pixels, std::string_view gbkGlyphSample) {
+    style_.fontFace.assign(gbkFace);
+    glyphSample_.assign(gbkGlyphSample);
+    setFontHeight(pixels);
+}
+
+TextMeasure::TextMeasure(const LOGFONTW& font)
+    : font_(CreateFontIndirectW(&font)), selected_(dc_.get(), font_.get()) {}
+
+int TextMeasure::width(std::string_view gbkText) const {
+    const std::wstring text = widenGbk(gbkText);
+    SIZE size{};
+    if (!GetTextExtentPoint32W(dc_.get(), text.c_str(), static_cast<int>(text.size()), &size)) {
+        return 0;
+    }
+    return size.cx;
+}
+
 void Label::setFontHeight(int pixels) {
     style_.fontHeight = pixels;
     font_.reset();
@@ -156,7 +180,7 @@ void Label::setFontHeight(int pixels) {
 
 HFONT Label::font() const {
     if (!fontMade_) {
-        const LOGFONTW logFont = labelFont(style_, text_);
+        const LOGFONTW logFont = labelFont(style_, glyphSample_.empty() ? text_ : glyphSample_);
         font_.reset(CreateFontIndirectW(&logFont));
         fontMade_ = true;
         if (!font_) traceFailure(L"tk: no font for a label; drawing with the GUI font");

@@ -27,9 +27,22 @@ struct LabelStyle {
 UINT drawTextFlags(const LabelStyle& style);
 
 // The font a label draws with: the style's face and height; where that face is not installed,
-// a face with the Chinese character set that has every glyph of `gbkText`, the text the label
-// holds when it first draws.
+// or lacks a glyph of `gbkText` (a Latin face and a Chinese text), a face with the Chinese
+// character set that has every glyph of `gbkText`: the style's glyph sample, or the text the
+// label holds when it first draws.
 LOGFONTW labelFont(const LabelStyle& style, std::string_view gbkText);
+
+// Widths of texts in one font, as DrawText lays them on one line.
+class TextMeasure {
+public:
+    explicit TextMeasure(const LOGFONTW& font);
+    int width(std::string_view gbkText) const;
+
+private:
+    ScreenDc dc_;
+    Font font_;
+    SelectedObject selected_;
+};
 
 // `base` if the face the system maps it to has a glyph for every character of `text`; else
 // the same font in a face with the Chinese character set that has them all (the system's
@@ -47,6 +60,11 @@ public:
     // A new character height in pixels (a display scale's): the font is made again.
     void setFontHeight(int pixels);
     int fontHeight() const { return style_.fontHeight; }
+    // A new face and height, the face chosen for the glyphs of `gbkGlyphSample` (every text
+    // the label can show) rather than for the label's text when it first draws. The font is
+    // made again.
+    void setFont(std::string_view gbkFace, int pixels, std::string_view gbkGlyphSample);
+    const LabelStyle& style() const { return style_; }
     // The rectangle the text's drawn pixels span, in the label's client coordinates; empty
     // for an empty text. The text is drawn once into a bitmap as a paint draws it, and the
     // rectangle kept until the text, the font or the label's size changes.
@@ -67,6 +85,7 @@ private:
     void drawTextIn(HDC dc, COLORREF colour) const;
 
     LabelStyle style_;
+    std::string glyphSample_;  // empty: the face is chosen for text_
     std::string text_;
     // text_ in UTF-16, made once per set: the window text and every paint use it.
     std::wstring wideText_;

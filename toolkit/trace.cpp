@@ -45,19 +45,19 @@ void trace(std::wstring_view what) {
     emit(line);
 }
 
+std::wstring decimalText(long long value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::wstring(static_cast<const char*>(digits), end);
+}
+
 void traceFailure(std::wstring_view what, DWORD error) {
     std::wstring line(what);
     if (error != 0) {
         line += L": ";
         const std::wstring text = systemErrorText(error);
         if (!text.empty()) line += text + L' ';
-        // Not std::to_wstring: it formats through swprintf, which brings the C library's
-        // whole printf (about 22 KB) into clock.exe for this one number.
-        char digits[16];
-        const char* end = std::to_chars(digits, digits + sizeof digits, error).ptr;
-        line += L"(error ";
-        line.append(static_cast<const char*>(digits), end);
-        line += L')';
+        line += L"(error " + decimalText(error) + L')';
     }
     line += L'\n';
     emit(line);

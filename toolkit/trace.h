@@ -22,6 +22,10 @@ void trace(std::wstring_view what);
 // an error of 0 adds nothing.
 void traceFailure(std::wstring_view what, DWORD error = GetLastError());
 
+// `value` in decimal digits, for a trace line or a file name. Not std::to_wstring: it formats
+// through swprintf, which brings the C library's whole printf (about 22 KB) into clock.exe.
+std::wstring decimalText(long long value);
+
 // The system's message text for `error` without its line break, or empty if it has none.
 std::wstring systemErrorText(DWORD error);
 

@@ -175,6 +175,8 @@ TEST(ClockAppStartTest, TheCreatedHandlerTakesItsStepsInOrder) {
     const Settings& settings = app.settings();
     const long seeThrough = RGB(128, 128, 128);
     const std::vector<Step> expected{
+        {"typeface", static_cast<long>(settings.font.size())},
+        {"scale", settings.scale},
         {"place", 0},
         {"attach", 0},
         {"tick", 0},

@@ -4,6 +4,8 @@
 //   clock_probe.exe memory       the memory figures of the clock's process
 //   clock_probe.exe close        posts WM_CLOSE to the clock window, as another program may
 //   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
+//   clock_probe.exe hold-shared PATH  the same, sharing reading and writing but not deletion
+//                                (an editor that lets others read, but not replace, its file)
 //   clock_probe.exe codepage     the system's ANSI code page
 //   clock_probe.exe short PATH   PATH's short (8.3) form
 //   clock_probe.exe squat KIND FOLDER  as a hostile or unlucky program would: holds a mutex
@@ -119,8 +121,8 @@ int printMemory(HWND clock) {
 
 // Stands for a program that has the settings file open for writing: no other process can
 // open it until the handle is closed.
-int holdFile(const char* path) {
-    const Handle file{CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+int holdFile(const char* path, DWORD share = 0) {
+    const Handle file{CreateFileA(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr)};
     std::printf("held=%d\n", file.value != INVALID_HANDLE_VALUE ? 1 : 0);
     std::fflush(stdout);
@@ -429,6 +431,9 @@ int main(int argc, char** argv) {
         argv += 2;
     }
     if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return holdFile(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "hold-shared") == 0) {
+        return holdFile(argv[2], FILE_SHARE_READ | FILE_SHARE_WRITE);
+    }
     if (argc == 2 && std::strcmp(argv[1], "codepage") == 0) {
         std::printf("codepage=%u\n", GetACP());
         return 0;

@@ -15,6 +15,7 @@
 
 #include "clockface/clock_tick.h"
 #include "clockface/clock_window_win.h"
+#include "clockface/face_fit.h"
 #include "clockface/face_texts.h"
 #include "clockface/lunar/almanac.h"
 #include "tests/support/fake_face.h"
@@ -234,6 +235,67 @@ TEST_F(ClockWindowTest, LaysItselfOutForADpiAndBackAgain) {
     tk::testing::redrawAll(window.handle());
     const Pixels after = Pixels::capture(window.handle());
     EXPECT_TRUE(after.sameIn(before, RECT{0, 0, 292, 87}));
+}
+
+// The layout's face keeps the layout's heights; a wide face is drawn lower, just so far that
+// the widest text of each label fits its width, and back at the layout's heights again.
+TEST_F(ClockWindowTest, FitsEachLabelsWidestTextToItsPlace) {
+    const FacePart texts[] = {FacePart::timeLabel, FacePart::weekdayLabel, FacePart::dateLabel,
+                              FacePart::lunarLabel};
+    for (const FacePart part : texts) {
+        EXPECT_EQ(window.label(part).fontHeight(), faceComponent(part).fontHeight);
+    }
+    window.setTypeface("DejaVu Sans Mono");  // wide digits: the time and date do not fit at 100%
+    for (const FacePart part : texts) {
+        SCOPED_TRACE(static_cast<int>(part));
+        const tk::Label& label = window.label(part);
+        EXPECT_LE(label.fontHeight(), faceComponent(part).fontHeight);
+        const tk::LabelStyle style = label.style();
+        // The face is picked for the kind of glyphs (digits, Chinese): any of the texts will do.
+        LOGFONTW font = tk::labelFont(
+            style, widestText(textPatternOf(part), [](std::string_view) { return 0; }));
+        const auto widestAt = [&](int height) {
+            font.lfHeight = -height;
+            const tk::TextMeasure measure(font);
+            return measure.width(widestText(
+                textPatternOf(part), [&measure](std::string_view t) { return measure.width(t); }));
+        };
+        const int width = faceComponent(part).place.width();
+        EXPECT_LE(widestAt(label.fontHeight()), width);
+        if (label.fontHeight() < faceComponent(part).fontHeight) {
+            EXPECT_GT(widestAt(label.fontHeight() + 1), width) << "not the largest that fits";
+        }
+    }
+    EXPECT_LT(window.label(FacePart::timeLabel).fontHeight(), 32);
+    window.setTypeface("");
+    for (const FacePart part : texts) {
+        EXPECT_EQ(window.label(part).fontHeight(), faceComponent(part).fontHeight);
+    }
+}
+
+// A scale multiplies the monitor's dpi: 150 % of 96 dpi is the 144-dpi layout, centred, the
+// tooltip's font with it; a new monitor dpi keeps the scale; 100 % is the window as it was.
+TEST_F(ClockWindowTest, AScaleLaysTheWindowOutForTheScaledDpi) {
+    RECT placed{};
+    GetWindowRect(window.handle(), &placed);
+    window.setScale(150);
+    EXPECT_EQ(window.dpi(), 144);
+    RECT scaled{};
+    GetWindowRect(window.handle(), &scaled);
+    EXPECT_EQ(scaled.right - scaled.left, 438);
+    EXPECT_EQ(scaled.bottom - scaled.top, 131);
+    EXPECT_EQ(scaled.left, (GetSystemMetrics(SM_CXSCREEN) - 438) / 2);
+    EXPECT_EQ(scaled.top, (GetSystemMetrics(SM_CYSCREEN) - 131) / 2);
+    EXPECT_EQ(window.label(FacePart::timeLabel).fontHeight(), 48);
+    EXPECT_EQ(window.almanacTip().dpi(), 144);
+    window.layOut(192, Point{0, 0});  // dragged onto a 200 % monitor
+    EXPECT_EQ(window.dpi(), 288);
+    window.layOut(96, Point{0, 0});
+    window.setScale(100);
+    EXPECT_EQ(window.dpi(), 96);
+    RECT back{};
+    GetWindowRect(window.handle(), &back);
+    EXPECT_TRUE(EqualRect(&back, &placed));
 }
 
 TEST_F(ClockWindowTest, TimerEventsTickTheClock) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 namespace deskclock {
 namespace {
 
@@ -20,8 +23,14 @@ TEST(Placement, FollowsThePlacementModeOnEachScreen) {
         {{1366, 768}, "2", {1073, 631}},
         {{1365, 768}, nullptr, {536, 340}},
         {{1920, 1080}, "01", {814, 496}},
-        {{1920, 1080}, "3", {814, 496}},
-        {{1920, 1080}, "1 ", {814, 496}},  // compared as a whole text
+        {{1920, 1080}, "3", {1, 50}},  // the other corners keep pos 2's gaps
+        {{1920, 1080}, "4", {1627, 50}},
+        {{1920, 1080}, "5", {1, 943}},
+        {{1366, 768}, "4", {1073, 50}},
+        {{1920, 1080}, "6", {814, 496}},
+        {{1920, 1080}, "03", {814, 496}},
+        {{1920, 1080}, "100,200", {814, 496}},  // a place of one's own: ownPlace's
+        {{1920, 1080}, "1 ", {814, 496}},       // compared as a whole text
         {{1920, 1080}, "top", {814, 496}},
         {{200, 100}, "2", {-93, -37}},  // a screen smaller than the window: no correction
     };
@@ -33,6 +42,33 @@ TEST(Placement, FollowsThePlacementModeOnEachScreen) {
             << c.screen.width << "x" << c.screen.height << " pos " << (c.pos ? c.pos : "(absent)")
             << " gave " << place.x << "," << place.y;
     }
+}
+
+TEST(Placement, ReadsAPlaceOfOnesOwn) {
+    struct Case {
+        std::string_view pos;
+        std::optional<Point> expected;
+    };
+    const Case cases[] = {
+        {"100,200", Point{100, 200}},
+        {"-1920,0", Point{-1920, 0}},  // a monitor left of the primary one
+        {" 12 , -34 ", Point{12, -34}},
+        {"0,0", Point{0, 0}},
+        {"100", std::nullopt},
+        {"100,", std::nullopt},
+        {",200", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1.5,2", std::nullopt},
+        {"+1,2", std::nullopt},
+        {"--1,2", std::nullopt},
+        {"1 0,2", std::nullopt},
+        {"x,y", std::nullopt},
+        {"99999999999,0", std::nullopt},  // beyond int: not a wrapped number
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ownPlace(c.pos), c.expected) << c.pos;
+    EXPECT_EQ(ownPlaceText(Point{-1920, 35}), "-1920,35");
+    EXPECT_EQ(ownPlace(ownPlaceText(Point{-7, 2147483647})), (Point{-7, 2147483647}));
 }
 
 TEST(Placement, CentringTruncatesTowardZeroOnSmallScreens) {
@@ -90,6 +126,8 @@ TEST(Placement, ScalesTheWindowAndTheGapsWithTheDpi) {
         {144, "2", {438, 131}, {1480, 874}},  // gaps 2 (1.5) and 75
         {192, "", {584, 174}, {668, 453}},   {192, "1", {584, 174}, {668, 10}},
         {192, "2", {584, 174}, {1334, 806}},  // gaps 2 and 100
+        {144, "3", {438, 131}, {2, 75}},     {144, "4", {438, 131}, {1480, 75}},
+        {144, "5", {438, 131}, {2, 874}},
     };
     for (const auto& c : cases) {
         const Size window = scaledSize(kClockWindowSize, c.dpi);

@@ -1,10 +1,19 @@
 """Where the clock stands: each pos on two screen sizes, a drag by the rule, display scaling
 (a prefix with LogPixels set), and display mode changes inside a Wine virtual desktop."""
+import datetime
+import difflib
+import os
+import re
+import time
+
+from .checks import shown_seconds
 from .clock import ClockUnderTest
 from .registry import case
-from .screen import (CENTRE, CORNER, DATE_LABEL, DESKTOP, LUNAR_LABEL, RULE, SEE_THROUGH, TIME_LABEL,
-                     TOP, WEEKDAY_LABEL, WHITE, drag, label_pixels, rule_point, scaled, scaled_rect,
+from .screen import (CENTRE, CORNER, DATE_LABEL, DESKTOP, LABELS, LUNAR_LABEL, RULE, SEE_THROUGH,
+                     TIME_LABEL, TOP, WEEKDAY_LABEL, WHITE, drag, label_pixels, label_text,
+                     read_chinese_from_screen, read_label, rule_point, scaled, scaled_rect,
                      window_origin)
+from .robustness import hold_open
 from .session import Session, check, wait_until
 
 
@@ -22,12 +31,16 @@ def placement(build, screen, places):
 
 @case(labels=("codepage",))
 def placement_1920(build):
-    placement(build, (1920, 1080), ((None, CENTRE), ("1", TOP), ("2", CORNER), ("01", CENTRE)))
+    placement(build, (1920, 1080), ((None, CENTRE), ("1", TOP), ("2", CORNER), ("01", CENTRE),
+                                    ("3", (1, 50)), ("4", (1627, 50)), ("5", (1, 943)),
+                                    ("100,200", (100, 200)), ("5000,-40", (1628, 0))))
 
 
 @case()
 def placement_1366(build):
-    placement(build, (1366, 768), ((None, (537, 340)), ("1", (537, 5)), ("2", (1073, 631))))
+    placement(build, (1366, 768), ((None, (537, 340)), ("1", (537, 5)), ("2", (1073, 631)),
+                                   ("3", (1, 50)), ("4", (1073, 50)), ("5", (1, 631)),
+                                   ("-50, 700", (0, 681)), ("6", (537, 340))))
 
 
 @case()
@@ -141,3 +154,176 @@ def display_change(build):
             s.save_screenshot(f"display_change_{number}")
             code = clock.close_with(process, None, ["Escape"], click_at=rule_point(expected))
             check(code is not None, "Escape after a click on the rule did not end the clock")
+
+
+# --- the user's own size ----------------------------------------------------------------------
+
+def started_face(s, clock, dpi, config):
+    """Starts the clock with `config` on a screen of `dpi` (its size from the layout at
+    that dpi); waits until every label shows white text. Gives the process, the window, the
+    probe's report, the origin and that screen."""
+    size = (scaled(292, dpi), scaled(87, dpi))
+    labels = [scaled_rect(r, dpi) for r in LABELS]
+    clock.write_config(config)
+    process, window = clock.start()
+    info = clock.probe()
+    origin = window_origin(info, size)
+
+    def texts_shown(shot):  # small glyphs are mostly smoothed edges: any ink counts
+        return all(sum(p != DESKTOP for p in label_pixels(shot, origin, label)) >= 10
+                   for label in labels)
+
+    screen = wait_until(lambda: s.screenshot_when(texts_shown), 5, f"{config!r}: a label shows no text")
+    return process, window, info, origin, screen
+
+
+def read_digits(origin, label):
+    return read_label(origin, label, "-c", "tessedit_char_whitelist=0123456789:-").strip()
+
+
+@case(timeout=400)
+def scale_setting(build):
+    """scale= sizes the whole face as a display scaling does, from the monitor's dpi: exact
+    sizes, the texts read back, no key colour showing."""
+    for screen_dpi, scale in ((96, 50), (96, 150), (96, 400), (144, 150)):
+        dpi = (screen_dpi * scale + 50) // 100
+        size = (scaled(292, dpi), scaled(87, dpi))
+        time_label, weekday, date, lunar = (scaled_rect(r, dpi) for r in LABELS)
+        with Session(dpi=None if screen_dpi == 96 else screen_dpi) as s, ClockUnderTest(s, build) as clock:
+            process, window, info, origin, screen = started_face(s, clock, dpi, f"[config]\nscale={scale}\n")
+            s.save_screenshot(f"scale_{screen_dpi}_{scale}")
+            where = f"scale {scale} at {screen_dpi} dpi"
+            check(origin == ((1920 - size[0]) // 2, (1080 - size[1]) // 2), f"{where}: not centred")
+            check(SEE_THROUGH not in screen.region(*origin, *size), f"{where}: the 808080 key colour shows")
+            before = label_text(clock.probe(), time_label)
+            seen = read_digits(origin, time_label)
+            after = label_text(clock.probe(), time_label)
+            check(re.fullmatch(r"\d{1,2}:\d\d:\d\d", seen)
+                  and shown_seconds(before) <= shown_seconds(seen) <= shown_seconds(after),
+                  f"{where}: the time reads {seen!r}, shown from {before} to {after}")
+            check(read_digits(origin, date) == label_text(info, date), f"{where}: the date reads wrong")
+            check(read_chinese_from_screen(origin, weekday) == label_text(info, weekday),
+                  f"{where}: the weekday reads wrong")
+            if scale > 50:  # Chinese characters 8 pixels high are beyond OCR
+                text, seen = label_text(info, lunar), read_chinese_from_screen(origin, lunar)
+                # OCR takes a character for a like one now and then (丙 for 内): most must read.
+                check(difflib.SequenceMatcher(None, text, seen).ratio() >= 0.8,
+                      f"{where}: the lunar date reads {seen!r}, not {text!r}")
+            check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+
+
+# A fixed day, so that both clocks show the same date texts.
+SAME_DAY = datetime.datetime(2024, 3, 9, 10, 0, 0)
+
+
+@case()
+def scale_150_is_144_dpi(build):
+    """scale=150 on a 96-dpi screen is, pixel for pixel, the clock of a 144-dpi screen (the
+    time, which moves on between the two starts, aside)."""
+    faces = []
+    for screen_dpi, config in ((96, "[config]\nscale=150\n"), (144, "[config]\n")):
+        with Session(dpi=None if screen_dpi == 96 else screen_dpi, fake_time=SAME_DAY) as s, \
+                ClockUnderTest(s, build) as clock:
+            process, window, info, origin, screen = started_face(s, clock, 144, config)
+            width, height = scaled(292, 144), scaled(87, 144)
+            left, top, time_width, time_height = scaled_rect(TIME_LABEL, 144)
+            faces.append(([screen.pixel(origin[0] + x, origin[1] + y) for y in range(height)
+                           for x in range(width)
+                           if not (left <= x < left + time_width and top <= y < top + time_height)],
+                          sorted(child[1] for child in info["children"])))
+            check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+    check(faces[0][1] == faces[1][1], f"the components differ: {faces[0][1]} and {faces[1][1]}")
+    differing = sum(a != b for a, b in zip(faces[0][0], faces[1][0]))
+    check(differing == 0, f"{differing} pixels differ from the 144-dpi clock")
+
+
+# --- a place that stays -------------------------------------------------------------------------
+
+def config_bytes(clock):
+    with open(os.path.join(clock.folder, "config.ini"), "rb") as f:
+        return f.read()
+
+
+def write_config_bytes(clock, data):
+    with open(os.path.join(clock.folder, "config.ini"), "wb") as f:
+        f.write(data)
+
+
+def dragged(clock, by=(-300, -200)):
+    """Drags the clock by its rule; gives its new top-left."""
+    origin = window_origin(clock.probe())
+    drag(*rule_point(origin), *by)
+    moved = window_origin(clock.probe())
+    check(moved == (origin[0] + by[0], origin[1] + by[1]), f"the drag took the clock to {moved}")
+    return moved
+
+
+def with_pos(data, place):
+    return re.sub(rb"^pos=.*?(\r?)$", b"pos=%d,%d\\1" % place, data, count=1, flags=re.M)
+
+
+USERS_FILE = "; 我的时钟\r\n[config]\r\nremember=1\r\n\r\nTime_color=FF0000\r\npos=2\r\n; end".encode("gbk")
+
+
+@case(timeout=300)
+def remember_place(build):
+    """remember=1: a drag rewrites only the pos line and the next start is there; without it
+    a drag leaves config.ini byte for byte."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        write_config_bytes(clock, USERS_FILE)
+        process, window = clock.start()
+        moved = dragged(clock)
+        expected = with_pos(USERS_FILE, moved)
+        check(expected != USERS_FILE, "the test's own edit changed nothing")
+        wait_until(lambda: config_bytes(clock) != USERS_FILE, 5, "config.ini was not written")
+        check(config_bytes(clock) == expected, f"config.ini is now {config_bytes(clock)!r}")
+        check(sorted(os.listdir(clock.folder)) == ["clock.exe", "config.ini"], "files left beside it")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+        process, window = clock.start()
+        check(window_origin(clock.probe()) == moved, "the next start is not where the clock was left")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+
+        without = USERS_FILE.replace(b"remember=1", b"remember=0")
+        write_config_bytes(clock, without)
+        process, window = clock.start()
+        dragged(clock)
+        time.sleep(1)  # nothing to wait for: the file must stay as it is
+        check(config_bytes(clock) == without, "a drag without remember=1 changed config.ini")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+
+
+@case(timeout=300)
+def remember_loses_nothing(build):
+    """With remember=1 a drag loses nothing: a read-only config.ini and one an editor holds
+    open (the new file written, its replacement refused) stay whole, and the clock stays where
+    it was put; a config.ini replaced during the run keeps the new text, its pos line changed."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        path = os.path.join(clock.folder, "config.ini")
+        for how in ("read-only", "hold-shared"):
+            write_config_bytes(clock, USERS_FILE)
+            if how == "read-only":
+                os.chmod(path, 0o444)  # Wine shows a file without write permission as read-only
+            holder = hold_open(clock, path, how) if how != "read-only" else None
+            process, window = clock.start()
+            moved = dragged(clock)
+            time.sleep(1)  # nothing to wait for: the file must stay as it is
+            if holder:
+                holder.stdin.close()
+                holder.wait(timeout=10)
+            os.chmod(path, 0o644)
+            check(config_bytes(clock) == USERS_FILE, f"{how}: config.ini changed")
+            check(sorted(os.listdir(clock.folder)) == ["clock.exe", "config.ini"], f"{how}: files left beside it")
+            check(window_origin(clock.probe()) == moved, f"{how}: the clock did not stay where it was put")
+            check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+            process, window = clock.start()
+            check(window_origin(clock.probe()) == CORNER, f"{how}: the next start does not read the old file")
+            check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")
+
+        write_config_bytes(clock, USERS_FILE)
+        process, window = clock.start()
+        edited = "[config]\nlunar_color=00FF00\npos=1\nremember=1\n; 改过了\n".encode("gbk")
+        write_config_bytes(clock, edited)  # the user saves a new version while it runs
+        moved = dragged(clock)
+        wait_until(lambda: config_bytes(clock) != edited, 5, "config.ini was not written")
+        check(config_bytes(clock) == with_pos(edited, moved), f"config.ini is now {config_bytes(clock)!r}")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")

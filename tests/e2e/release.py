@@ -20,9 +20,9 @@ from .screen import (DATE_LABEL, DESKTOP, LUNAR_LABEL, TIME_LABEL, WEEKDAY_LABEL
 from .clock import ClockUnderTest, tool
 from .session import Failure, Session, check, run
 
-KEYS = ["pos", "Time_color", "week_color", "year_color", "lunar_color"]
+KEYS = ["pos", "Time_color", "week_color", "year_color", "lunar_color", "scale", "font", "remember"]
 DEFAULTS = {"pos": "", "Time_color": "FFFFFF", "week_color": "FFFFFF", "year_color": "FFFFFF",
-            "lunar_color": "FFFFFF"}
+            "lunar_color": "FFFFFF", "scale": "100", "font": "", "remember": "0"}
 LABELS = {"Time_color": TIME_LABEL, "week_color": WEEKDAY_LABEL, "year_color": DATE_LABEL,
           "lunar_color": LUNAR_LABEL}
 

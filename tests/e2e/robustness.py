@@ -88,8 +88,10 @@ def bad_config(build):
     check(not failures, "; ".join(failures))
 
 
-def hold_open(clock, path):
-    holder = subprocess.Popen(["wine", clock.tool("clock_probe"), "hold", path],
+def hold_open(clock, path, how="hold"):
+    """clock_probe.exe holds `path` open until stdin ends: `how` "hold" shares nothing,
+    "hold-shared" shares reading and writing but not deletion (nor so a replacement)."""
+    holder = subprocess.Popen(["wine", clock.tool("clock_probe"), how, path],
                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True)
     clock.session.processes.append(holder)

@@ -33,5 +33,8 @@ int main() {
     writeLine("weekColor", hexColor(settings.weekColor));
     writeLine("yearColor", hexColor(settings.yearColor));
     writeLine("lunarColor", hexColor(settings.lunarColor));
+    writeLine("scale", std::to_string(settings.scale));
+    writeLine("font", settings.font);
+    writeLine("remember", settings.remember ? "1" : "0");
     return 0;
 }

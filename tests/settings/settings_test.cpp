@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace deskclock {
@@ -110,6 +111,44 @@ TEST(HexTextToNumberTest, LeavesTheByteAfterAHighByteUnchanged) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hexTextToNumber(c.text), c.expected) << "text: \"" << c.text << '"';
+    }
+}
+
+// Only a whole number of percent in range is a scale; anything else leaves the default.
+TEST(ParseScaleTextTest, TakesOnlyWholeNumbersFrom50To400) {
+    struct Case {
+        std::string_view text;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {"100", 100},
+        {"50", 50},
+        {"400", 400},
+        {"150", 150},
+        {"0150", 150},
+        {"49", std::nullopt},
+        {"401", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"-100", std::nullopt},
+        {"+150", std::nullopt},
+        {"150%", std::nullopt},
+        {"1.5", std::nullopt},
+        {"150 ", std::nullopt},
+        {"1 50", std::nullopt},
+        {"abc", std::nullopt},
+        {"99999999999999999999150", std::nullopt},  // beyond int: not read as a wrapped number
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseScaleText(c.text), c.expected) << "text: \"" << c.text << '"';
+    }
+}
+
+TEST(ParseSwitchTextTest, TakesOneAndZeroOnly) {
+    EXPECT_EQ(parseSwitchText("1"), true);
+    EXPECT_EQ(parseSwitchText("0"), false);
+    for (std::string_view other : {"", "yes", "01", "true", "2", "1 "}) {
+        EXPECT_EQ(parseSwitchText(other), std::nullopt) << other;
     }
 }
 

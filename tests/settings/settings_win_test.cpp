@@ -252,6 +252,31 @@ TEST_F(LoadSettingsTest, ReadsConfigIniBesideTheExecutable) {
     expectAllKeysRead(output);
 }
 
+// The face's own keys: a value in range is taken; a bad one leaves the default.
+TEST_F(LoadSettingsTest, ReadsScaleFontAndRememberWithTheirDefaults) {
+    struct Case {
+        std::string_view contents;
+        const char* scale;
+        const char* font;
+        const char* remember;
+    };
+    const Case cases[] = {
+        {"[config]\r\nscale=150\r\nfont=DejaVu Sans\r\nremember=1\r\n", "150", "DejaVu Sans", "1"},
+        {"[config]\r\nscale=401\r\nfont=\r\nremember=yes\r\n", "100", "", "0"},
+        {"[config]\r\nscale=1.5\r\nremember=0\r\n", "100", "", "0"},
+        {"[config]\r\npos=2\r\n", "100", "", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.contents));
+        const std::wstring folder = makeFolder(L"clock");
+        writeFile(folder + L"\\config.ini", c.contents);
+        const ProbeOutput output = runProbe(folder);
+        EXPECT_EQ(output.at("scale"), c.scale);
+        EXPECT_EQ(output.at("font"), c.font);
+        EXPECT_EQ(output.at("remember"), c.remember);
+    }
+}
+
 TEST_F(LoadSettingsTest, NoFileGivesCentredPlaceAndWhiteTexts) {
     const std::wstring folder = makeFolder(L"clock");
     const ProbeOutput output = runProbe(folder);

@@ -1,5 +1,6 @@
 // A clock face that records the steps it is asked to take, with their values (a period, a
-// delay, a colour; 0 where a step has none), for tests of the order the program takes them in.
+// delay, a colour, a typeface's length; 0 where a step has none), for tests of the order the
+// program takes them in.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,10 @@ public:
 
     std::vector<Step> steps;
 
+    void setTypeface(std::string_view typeface) override {
+        note("typeface", static_cast<long long>(typeface.size()));
+    }
+    void setScale(int scalePercent) override { note("scale", scalePercent); }
     void place() override { note("place"); }
     void attach() override { note("attach"); }
     DateTime tick() override {
