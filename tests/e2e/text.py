@@ -93,7 +93,6 @@ def check_almanac_tip(build, dpi=None):
     time_label = scaled_rect(TIME_LABEL, dpi) if dpi else TIME_LABEL
     size = (scaled(WINDOW_SIZE[0], dpi), scaled(WINDOW_SIZE[1], dpi)) if dpi else WINDOW_SIZE
     with Session(fake_time=ALMANAC_DAY, dpi=dpi) as s, ClockUnderTest(s, build) as clock:
-        move_pointer(5, 5)  # the screen's centre, where the pointer starts, is on the rule
         process, window = clock.start()
         info = clock.probe()
         origin = window_origin(info, size)
@@ -173,7 +172,6 @@ def check_almanac_by_place(build, dpi):
     size = (scaled(WINDOW_SIZE[0], dpi), scaled(WINDOW_SIZE[1], dpi))
     labels = [sized(r) for r in (TIME_LABEL, WEEKDAY_LABEL, DATE_LABEL, LUNAR_LABEL)]
     with Session(fake_time=ALMANAC_DAY, dpi=dpi) as s, ClockUnderTest(s, build) as clock:
-        move_pointer(5, 5)
         process, window = clock.start()
         origin = window_origin(clock.probe(), size)
         screen = wait_until(lambda: s.screenshot_when(lambda sc: all(
@@ -264,7 +262,6 @@ def screen_reader(build):
     days = [("星期六", "2026-12-12", "丙午年(马)冬月初四"), ("星期日", "2026-12-13", "丙午年(马)冬月初五")]
     with Session(fake_time=datetime.datetime(2026, 12, 12, 23, 59, 40)) as s, \
             ClockUnderTest(s, build) as clock:
-        move_pointer(5, 5)
         process, window = clock.start()
         for weekday, date, lunar in days:
             def consistent():
