@@ -23,6 +23,10 @@ void release(Text& text) { Text().swap(text); }
 
 bool ClockApp::start() {
     exitHook_ = [this] { releaseCachedTexts(); };
+    // The system only sends WM_DPICHANGED; without the filter a posted one with any lParam
+    // would be read as a rectangle. Without it (refused, traced) a null lParam is still safe.
+    postedDpiChanges_.drop(kDpiChanged,
+                           L"deskclock: a WM_DPICHANGED posted by another program; dropped");
     window_.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
         onSystemNotice(message, wParam, lParam);
     });
@@ -31,12 +35,20 @@ bool ClockApp::start() {
 
 int ClockApp::run() {
     const SingleInstance instance(programFolder());
+    instance_ = &instance;
     if (!start()) return 1;
+    // The whole face before any wait for a clock that is slow to go: the labels would
+    // otherwise be painted only once the message loop runs, and the rule stand alone.
+    if (window_.exists()) {
+        RedrawWindow(window_.handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
     // A clock already running from this folder closes once this one is on the screen, so the
-    // user is never left without one. If one started after this one, this one goes instead.
+    // user is never left without one. If one started after this one, or one that does not
+    // close cannot be ended, this one goes instead.
     if (window_.exists() && !instance.takeOver(window_.handle())) {
         DestroyWindow(window_.handle());
     }
+    instance_ = nullptr;
     int code = 0;
     if (window_.exists()) code = window_.runMessageLoop();
     exitHook_();
@@ -60,6 +72,9 @@ void ClockApp::onClockWindowCreated() {
                                      settings_.lunarColor});
     face_.setRuleColour(kRuleColour);
     configured_ = true;
+    // Last, as the window is about to be shown: a clock of the folder started after this one
+    // stays, and this one is closed unseen (the toolkit does not show a destroyed window).
+    if (instance_ && !instance_->claim(window_.handle())) DestroyWindow(window_.handle());
 }
 
 // Where the clock goes follows the shell (a restarted shell's notice), the screens and the
@@ -67,6 +82,7 @@ void ClockApp::onClockWindowCreated() {
 // zone or its daylight-saving rules change, and after resume from sleep, rather than up to a
 // second later or, for a zone change, in the old zone until the next start.
 void ClockApp::onSystemNotice(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) return SingleInstance::unmark(window_.handle());
     if (!configured_) return;  // the created handler has not run yet
     if (message == taskbarCreated_ && taskbarCreated_ != 0) return placement_.followShell();
     switch (message) {

@@ -8,8 +8,11 @@
 #include "clockface/date_time.h"
 #include "clockface/desktop_placement_win.h"
 #include "settings/settings.h"
+#include "toolkit/posted_message_filter.h"
 
 namespace deskclock {
+
+class SingleInstance;
 
 class ClockApp {
 public:
@@ -59,6 +62,10 @@ private:
     ClockFace& face_;
     std::function<void()> exitHook_;
     bool configured_ = false;
+    // WM_DPICHANGED posted by another program: its lParam is no rectangle of this process.
+    tk::PostedMessageFilter postedDpiChanges_;
+    // The clock of its folder (run() only): marks the window before its first show.
+    const SingleInstance* instance_ = nullptr;
     // Broadcast by the desktop shell to top-level windows each time it starts.
     UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 };

@@ -36,8 +36,33 @@ void DesktopPlacement::followShell() {
     const tk::WindowRef clock = window_.handle();
     const tk::WindowRef holder = findIconViewHolder();
     if (!holder) return;  // no shell, or not built yet: a later tick or notice attaches
-    if (clock.owner() == holder && liesOnItsOwner(clock)) return;
+    if (clock.owner() == holder) {
+        tk::WindowRef between;
+        if (liesOnItsOwner(clock, &between)) return;
+        if (between && !reattachFor(between)) return;
+    }
     window_.attachToDesktop();
+}
+
+// A window that comes between the clock and the desktop again after the clock was put back
+// over it twice keeps itself there: another program's widget on the desktop, which would
+// swap places with the clock on every tick. It is left there; the shell's own windows come
+// back once, not every second.
+bool DesktopPlacement::reattachFor(tk::WindowRef between) {
+    constexpr int kReattachesForOneWindow = 2;
+    if (between != neighbour_) {
+        neighbour_ = between;
+        reattaches_ = 0;
+    }
+    if (reattaches_ < kReattachesForOneWindow) {
+        ++reattaches_;
+        return true;
+    }
+    if (reattaches_ == kReattachesForOneWindow) {
+        tk::trace(L"deskclock: a window keeps coming under the clock; left there");
+        ++reattaches_;  // traced once
+    }
+    return false;
 }
 
 // The place is computed for the screen as it was: after a change of resolution, an unplugged

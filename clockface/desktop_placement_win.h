@@ -8,6 +8,7 @@
 #include "clockface/geometry.h"
 #include "clockface/text.h"
 #include "toolkit/win_event_hook.h"
+#include "toolkit/window_ref.h"
 
 namespace deskclock {
 
@@ -44,12 +45,18 @@ public:
     bool onDragEnded();
 
 private:
+    // Whether to put the clock back over `between`, a window that lies over it between it
+    // and the desktop: not once that window has come back after two times.
+    bool reattachFor(tk::WindowRef between);
+
     ClockWindow& window_;
     const Text& pos_;
     bool moving_ = false;         // inside the system's move loop
     bool dragged_ = false;        // the user has moved the clock away from its configured place
     bool screenChanged_ = false;  // the screens changed during the drag
     Point moveStart_;
+    tk::WindowRef neighbour_;  // the last window that came between the clock and the desktop
+    int reattaches_ = 0;       // how often the clock was put back over it
     tk::WinEventHook foregroundHook_;
 };
 

@@ -95,12 +95,22 @@ bool attachToDesktop(tk::WindowRef window) {
     return true;
 }
 
-bool liesOnItsOwner(tk::WindowRef window) {
+// Only a window over the clock's own rectangle hides it: another program's desktop widget
+// beside it, kept just above the desktop as the clock is, is no reason to move.
+bool liesOnItsOwner(tk::WindowRef window, tk::WindowRef* between) {
+    if (between) *between = {};
     const tk::WindowRef owner = window.owner();
     if (!owner) return false;
+    RECT own{};
+    GetWindowRect(window.handle(), &own);
     for (tk::WindowRef next = window.below(); next; next = next.below()) {
         if (next == owner) return true;
-        if (next.visible() && next.owner() != owner && next.owner() != window) return false;
+        if (!next.visible() || next.owner() == owner || next.owner() == window) continue;
+        RECT other{}, common{};
+        GetWindowRect(next.handle(), &other);
+        if (!IntersectRect(&common, &own, &other)) continue;
+        if (between) *between = next;
+        return false;
     }
     return false;
 }

@@ -40,9 +40,10 @@ tk::WindowRef findIconViewHolder();
 bool attachToDesktop(tk::WindowRef window);
 
 // True if `window` lies on its owner: below it, before the owner, the window order holds no
-// visible window other than those the owner or `window` itself own. False if the owner lies
-// above it, or it has none.
-bool liesOnItsOwner(tk::WindowRef window);
+// visible window over its rectangle other than those the owner or `window` itself own. False
+// if the owner lies above it, or it has none, or such a window lies between: that one is
+// given in `between`, when asked for (null in the other cases).
+bool liesOnItsOwner(tk::WindowRef window, tk::WindowRef* between = nullptr);
 
 // The area of the monitor nearest to `window`, or nothing (traced) if the system gives none.
 std::optional<Rect> nearestMonitorArea(tk::WindowRef window);

@@ -62,21 +62,51 @@ std::optional<Text> exactAnsi(std::wstring_view path) {
 }
 }  // namespace
 
-Text ansiPathNaming(std::wstring_view path) {
-    if (std::optional<Text> exact = exactAnsi(path)) return *exact;
+namespace {
+// The short (8.3) form of an existing file or folder; empty if it has none or does not exist.
+std::wstring shortPathOf(std::wstring_view path) {
     const std::wstring longPath(path);
     std::wstring shortPath(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetShortPathNameW(longPath.c_str(), shortPath.data(),
                                                static_cast<DWORD>(shortPath.size()));
-        if (length == 0) return Text{};
+        if (length == 0) return {};
         if (length < shortPath.size()) {
             shortPath.resize(length);
-            break;
+            return shortPath;
         }
         shortPath.resize(length);
     }
-    return exactAnsi(shortPath).value_or(Text{});
+}
+}  // namespace
+
+Text ansiPathNaming(std::wstring_view path) {
+    if (std::optional<Text> exact = exactAnsi(path)) return *exact;
+    return exactAnsi(shortPathOf(path)).value_or(Text{});
+}
+
+namespace {
+// Whether the profile functions take `directory`, a backslash and `name`: they turn the path
+// into UTF-16 and stop at MAX_PATH characters there (a double-byte character counts once).
+bool fitsProfileFunctions(const Text& directory, std::string_view name) {
+    const int characters = MultiByteToWideChar(CP_ACP, 0, directory.data(),
+                                               static_cast<int>(directory.size()), nullptr, 0);
+    return characters > 0 && characters + 1 + name.size() < MAX_PATH;
+}
+}  // namespace
+
+Text profilePathNaming(std::wstring_view folder, std::string_view name) {
+    Text directory = ansiPathNaming(folder);
+    // Too long (or no name of its own in the code page): the folder's short form, which
+    // serves a file that does not exist yet as well (a writer's).
+    if (!fitsProfileFunctions(directory, name)) {
+        directory = exactAnsi(shortPathOf(folder)).value_or(Text{});
+    }
+    if (!fitsProfileFunctions(directory, name)) {
+        tk::trace(L"deskclock: no ANSI path to config.ini under 260 characters; not read");
+        return Text{};
+    }
+    return concatTexts({directory, "\\", name});
 }
 
 Text programDirectory() {
@@ -149,8 +179,8 @@ void loadFaceSettings(Settings& settings, const Read& read) {
 }  // namespace
 
 void loadSettings(Settings& settings) {
-    const Text directory = programDirectory();
-    if (!directory.empty()) settings.configPath = concatTexts({directory, "\\config.ini"});
+    const std::wstring folder = programFolder();
+    if (!folder.empty()) settings.configPath = profilePathNaming(folder, "config.ini");
     // Without a path nothing is read: an empty path would make the profile functions read
     // win.ini, and "\config.ini" the root of the current drive.
     const auto read = [&settings](std::string_view key, std::string_view defaultValue) {

@@ -18,6 +18,14 @@ std::wstring programFolder();
 // ("Ĉafé") best-fits to "Café" under code page 1252, which names another folder.
 Text ansiPathNaming(std::wstring_view path);
 
+// The path by which the profile functions (GetPrivateProfileStringA and the like) reach the
+// file `name` (ASCII) in `folder`: the folder as ansiPathNaming names it and the name, or,
+// where that is 260 characters or more, which those functions do not take (nor the "\\?\"
+// form), the folder's short (8.3) form and the name; so also for a file not made yet. Empty,
+// and traced, if none is short enough. The one place where the form is chosen, for reading
+// and for writing.
+Text profilePathNaming(std::wstring_view folder, std::string_view name);
+
 // programFolder() in the ANSI code page, as the profile functions take it; empty where no
 // ANSI form names it (see ansiPathNaming).
 Text programDirectory();
@@ -26,8 +34,9 @@ Text programDirectory();
 Text readConfigValue(std::string_view path, std::string_view section, std::string_view key,
                      std::string_view defaultValue);
 
-// configPath, then pos, then the four colours, from "<program directory>\config.ini". Where
-// the program's folder has no ANSI name, configPath stays empty and the defaults apply.
+// configPath, then pos, then the four colours, from config.ini in the program's folder, named
+// as profilePathNaming gives it. Where it has no such name, configPath stays empty and the
+// defaults apply.
 void loadSettings(Settings& settings);
 
 }  // namespace deskclock

@@ -56,7 +56,8 @@ bool Form::create(const Bounds& bounds, std::string_view caption, const Children
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW |
                          (*deferredShow_ & SWP_NOACTIVATE));
     }
-    ShowWindow(handle(), SW_SHOW);
+    // Shown, not activated: a form takes the keyboard when the user clicks it, not at start.
+    ShowWindow(handle(), SW_SHOWNOACTIVATE);
     return true;
 }
 

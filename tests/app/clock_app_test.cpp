@@ -419,20 +419,34 @@ TEST_F(ClockAppTest, ADraggedClockKeepsItsPlaceButStaysOnTheScreen) {
     EXPECT_EQ(r.top, screenHeight - 131);
 }
 
-// A posted message can carry anything: a WM_DPICHANGED without its rectangle is ignored, with
-// a trace, instead of read through a null pointer.
-TEST_F(ClockAppTest, ADpiChangeWithoutARectangleIsIgnoredAndTraced) {
+// The system sends WM_DPICHANGED; one that comes through the queue was posted by another
+// program, whose lParam is no rectangle of this process (0x10 once crashed the clock). Each is
+// dropped with a trace, even one that holds a rectangle here, and the clock stays as it was.
+TEST_F(ClockAppTest, APostedDpiChangeIsDroppedAndTraced) {
     const HWND clock = app.window().handle();
-    std::vector<std::wstring> traces;
-    const tk::ScopedTraceSink sink(
-        [&traces](std::wstring_view line) { traces.emplace_back(line); });
-    const RECT before = windowRect(clock);
-    PostMessageW(clock, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), 0);
-    ASSERT_TRUE(tk::testing::pumpUntil([&traces] { return !traces.empty(); }, 2000));
-    EXPECT_NE(traces.front().find(L"WM_DPICHANGED"), std::wstring::npos) << traces.front();
-    const RECT after = windowRect(clock);
-    EXPECT_TRUE(EqualRect(&before, &after));
-    EXPECT_EQ(app.window().dpi(), 96);
+    RECT here{100, 120, 538, 251};
+    const struct {
+        const char* what;
+        LPARAM lParam;
+    } posted[] = {
+        {"no rectangle", 0},
+        {"0x10", 0x10},
+        {"0x1234", 0x1234},
+        {"a rectangle of this process", reinterpret_cast<LPARAM>(&here)},
+    };
+    for (const auto& p : posted) {
+        SCOPED_TRACE(p.what);
+        std::vector<std::wstring> traces;
+        const tk::ScopedTraceSink sink(
+            [&traces](std::wstring_view line) { traces.emplace_back(line); });
+        const RECT before = windowRect(clock);
+        PostMessageW(clock, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), p.lParam);
+        ASSERT_TRUE(tk::testing::pumpUntil([&traces] { return !traces.empty(); }, 2000));
+        EXPECT_NE(traces.front().find(L"WM_DPICHANGED"), std::wstring::npos) << traces.front();
+        const RECT after = windowRect(clock);
+        EXPECT_TRUE(EqualRect(&before, &after));
+        EXPECT_EQ(app.window().dpi(), 96);
+    }
 }
 
 // The screens change while the user drags the clock: it stays under the cursor, and the
@@ -453,6 +467,53 @@ TEST_F(ClockAppTest, ADisplayChangeDuringADragWaitsForItsEnd) {
     r = windowRect(clock);
     EXPECT_EQ(r.left, screenWidth - 292) << "not brought onto the screen once the drag ended";
     EXPECT_EQ(r.top, 40);
+}
+
+// The marks that name a clock's window as its folder's are taken off before the window goes:
+// the system keeps a window's properties until they are removed.
+class MarksWhenDestroyed {
+public:
+    MarksWhenDestroyed() {
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, seen, nullptr, GetCurrentThreadId());
+        marks_.clear();
+    }
+    MarksWhenDestroyed(const MarksWhenDestroyed&) = delete;
+    MarksWhenDestroyed& operator=(const MarksWhenDestroyed&) = delete;
+    ~MarksWhenDestroyed() { UnhookWindowsHookEx(hook_); }
+    // For each form destroyed: how many of the two marks it still had.
+    const std::vector<int>& marks() const { return marks_; }
+
+private:
+    static LRESULT CALLBACK seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        wchar_t name[32] = {};
+        if (code == HC_ACTION && sent->message == WM_NCDESTROY &&
+            GetClassNameW(sent->hwnd, name, 32) && std::wstring_view(name) == L"tk.Form") {
+            marks_.push_back((GetPropW(sent->hwnd, L"deskclock.folder") ? 1 : 0) +
+                             (GetPropW(sent->hwnd, L"deskclock.started") ? 1 : 0));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline std::vector<int> marks_;
+    HHOOK hook_ = nullptr;
+};
+
+TEST(ClockAppRunTest, TheMarksOfTheClockGoBeforeItsWindow) {
+    tk::testing::dropPendingQuit();
+    const MarksWhenDestroyed watcher;
+    SystemClock clock;
+    ClockApp app{clock};
+    static ClockApp* running = nullptr;
+    running = &app;
+    // Closed once its message loop runs, as by Escape.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (running->window().exists()) PostMessageW(running->window().handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(app.run(), 0);
+    KillTimer(nullptr, timer);
+    running = nullptr;
+    EXPECT_EQ(watcher.marks(), std::vector<int>{0}) << "the window went with its marks on";
 }
 
 // A clock.exe started from this test's own folder, the clock a user already has running there;

@@ -3,6 +3,8 @@
 //   clock_probe.exe              the window, its place, owner and components
 //   clock_probe.exe memory       the memory figures of the clock's process
 //   clock_probe.exe close        posts WM_CLOSE to the clock window, as another program may
+//   clock_probe.exe post MESSAGE WPARAM LPARAM  posts that message (numbers in C notation,
+//                                0x.. for hex) to the clock window, as another program may
 //   clock_probe.exe hold PATH    opens PATH without sharing and keeps it until stdin ends
 //   clock_probe.exe hold-shared PATH  the same, sharing reading and writing but not deletion
 //                                (an editor that lets others read, but not replace, its file)
@@ -12,6 +14,11 @@
 //                                (KIND mutex) or an event (KIND event) under the name that
 //                                earlier clocks from FOLDER locked, and a window marked as
 //                                FOLDER's clock, until stdin ends
+//   clock_probe.exe guard RIGHTS FOLDER  as a clock of FOLDER that another user or an elevated
+//                                start left running: a window marked as FOLDER's clock, in a
+//                                process that others may open only for RIGHTS (limited:
+//                                waiting on it and its image name; none: nothing), that does
+//                                not answer, until stdin ends. Run it from FOLDER.
 //   clock_probe.exe desktop NAME ...  any of the above on the Wine virtual desktop NAME
 //   clock_probe.exe mode W H     changes the display mode to W x H (ChangeDisplaySettingsEx;
 //                                under Wine it takes effect inside a virtual desktop)
@@ -23,9 +30,11 @@
 //                                child's class, place, visibility and name
 #include <windows.h>
 // After windows.h, which they need.
+#include <aclapi.h>
 #include <mmsystem.h>
 #include <oleacc.h>
 #include <psapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -172,6 +181,34 @@ int squat(const char* kind, const char* folderArgument) {
     std::printf("squatting=%d\n", object.value && markedOk ? 1 : 0);
     std::fflush(stdout);
     while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+int guard(const char* rights, const char* folderArgument) {
+    // SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION for everyone, or an empty list.
+    const wchar_t* sddl = std::strcmp(rights, "limited") == 0 ? L"D:(A;;0x101000;;;WD)" : L"D:";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    const bool guarded =
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                             nullptr) &&
+        GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) &&
+        SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+    const HWND marked = CreateWindowExW(0, L"STATIC", L"guarded clock", WS_POPUP, 0, 0, 10, 10,
+                                        nullptr, nullptr, nullptr, nullptr);
+    const bool markedOk =
+        marked &&
+        SetPropW(marked, L"deskclock.started", reinterpret_cast<HANDLE>(std::uintptr_t{1})) &&
+        SetPropW(marked, L"deskclock.folder",
+                 reinterpret_cast<HANDLE>(
+                     static_cast<std::uintptr_t>(deskclock::folderKey(wide(folderArgument)))));
+    std::printf("guarded=%d\n", guarded && markedOk ? 1 : 0);
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {  // no message loop: a close request is never answered
     }
     return 0;
 }
@@ -441,6 +478,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "mode") == 0) return changeMode(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "short") == 0) return printShortPath(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "squat") == 0) return squat(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "guard") == 0) return guard(argv[2], argv[3]);
     const HWND clock = FindWindowW(L"tk.Form", nullptr);
     if (!clock) {
         std::printf("found=0\n");
@@ -450,6 +488,14 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "close") == 0) {
         std::printf("posted=%d\n", PostMessageW(clock, WM_CLOSE, 0, 0) ? 1 : 0);
         return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "post") == 0) {
+        const BOOL posted =
+            PostMessageW(clock, static_cast<UINT>(std::strtoul(argv[2], nullptr, 0)),
+                         static_cast<WPARAM>(std::strtoull(argv[3], nullptr, 0)),
+                         static_cast<LPARAM>(std::strtoull(argv[4], nullptr, 0)));
+        std::printf("posted=%d\n", posted ? 1 : 0);
+        return posted ? 0 : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "tip") == 0) return printTip(clock);
     if (argc == 2 && std::strcmp(argv[1], "reader") == 0) return printReader(clock);

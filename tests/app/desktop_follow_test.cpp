@@ -181,6 +181,101 @@ TEST_F(DesktopFollowing, NotWhileTheUserDragsTheClock) {
     EXPECT_TRUE(followed(false, 0)) << "not followed as the drag ended";
 }
 
+// Another program's desktop widget that keeps itself just above the desktop: every 250 ms it
+// puts itself right above the window that holds the icon view, under whatever lies there.
+class NeighbourWidget {
+public:
+    NeighbourWidget(HWND holder, const RECT& place) {
+        tk::testing::registerPlainClass(kNeighbourClass);
+        window_ =
+            CreateWindowExW(WS_EX_TOOLWINDOW, kNeighbourClass, L"neighbour", WS_POPUP, place.left,
+                            place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+        current_ = window_;
+        holder_ = holder;
+        comeBack(nullptr, 0, 0, 0);
+        timer_ = SetTimer(nullptr, 0, 250, comeBack);
+    }
+    NeighbourWidget(const NeighbourWidget&) = delete;
+    NeighbourWidget& operator=(const NeighbourWidget&) = delete;
+    ~NeighbourWidget() {
+        KillTimer(nullptr, timer_);
+        DestroyWindow(window_);
+        current_ = nullptr;
+    }
+
+private:
+    static void CALLBACK comeBack(HWND, UINT, UINT_PTR, DWORD) {
+        const HWND above = GetWindow(holder_, GW_HWNDPREV);
+        if (!current_ || above == current_) return;
+        SetWindowPos(current_, above ? above : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+
+    static constexpr wchar_t kNeighbourClass[] = L"deskclock.test.Neighbour";
+    static inline HWND current_ = nullptr;
+    static inline HWND holder_ = nullptr;
+    HWND window_ = nullptr;
+    UINT_PTR timer_ = 0;
+};
+
+// Counts the clock's own moves in the window order (its re-attachments).
+class ZOrderMoves {
+public:
+    explicit ZOrderMoves(HWND clock) {
+        clock_ = clock;
+        count_ = 0;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, seen, nullptr, GetCurrentThreadId());
+    }
+    ZOrderMoves(const ZOrderMoves&) = delete;
+    ZOrderMoves& operator=(const ZOrderMoves&) = delete;
+    ~ZOrderMoves() { UnhookWindowsHookEx(hook_); }
+    int count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->hwnd == clock_ && sent->message == WM_WINDOWPOSCHANGING &&
+            !(reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_NOZORDER)) {
+            ++count_;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline HWND clock_ = nullptr;
+    static inline int count_ = 0;
+    HHOOK hook_ = nullptr;
+};
+
+// A neighbour beside the clock is no reason to move it; one over it is, twice: if it keeps
+// coming back, it is a neighbour on the desktop, not the shell hiding the clock, and the two
+// would swap places once a second for as long as both run.
+TEST_F(DesktopFollowing, ANeighbourOnTheDesktopIsNoTugOfWar) {
+    startOn(ShellLayout::progman);
+    ASSERT_TRUE(followed());
+    RECT clockRect{};
+    GetWindowRect(clock, &clockRect);
+    const struct {
+        const char* where;
+        RECT place;
+        int mostMoves;
+    } neighbours[] = {
+        {"beside the clock", {0, 0, 100, 60}, 0},
+        {"over the clock",
+         {clockRect.left + 20, clockRect.top + 10, clockRect.left + 120, clockRect.top + 70},
+         2},
+    };
+    RECT common{};
+    ASSERT_FALSE(IntersectRect(&common, &clockRect, &neighbours[0].place));
+    for (const auto& n : neighbours) {
+        SCOPED_TRACE(n.where);
+        const NeighbourWidget neighbour(GetAncestor(view, GA_ROOT), n.place);
+        const ZOrderMoves moves(clock);
+        tk::testing::pumpFor(4000);  // four ticks; nothing to wait for
+        EXPECT_LE(moves.count(), n.mostMoves);
+    }
+}
+
 // The shell restarts (a crash, an update): "TaskbarCreated" with its new windows, or long
 // before them, as a restarted shell that takes its time to build the desktop sends it.
 TEST_F(DesktopFollowing, ARestartedShellGetsTheClockBackEachTime) {

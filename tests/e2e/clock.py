@@ -25,6 +25,17 @@ TOOLS = {
 }
 
 
+def rule_of(window):
+    """A point on the rule of the clock's X window, at whatever scale it was laid out."""
+    from .screen import RULE, WINDOW_SIZE, scaled, scaled_rect
+    geometry = dict(line.split("=", 1) for line in run(
+        ["xdotool", "getwindowgeometry", "--shell", str(window)]).stdout.split())
+    x, y, height = int(geometry["X"]), int(geometry["Y"]), int(geometry["HEIGHT"])
+    dpi = next((d for d in range(96, 289) if scaled(WINDOW_SIZE[1], d) == height), 96)
+    left, top, width, _ = scaled_rect(RULE, dpi)
+    return x + left + width // 3, y + top
+
+
 def tool(build, name):
     return os.path.join(build, TOOLS[name])
 
@@ -88,13 +99,14 @@ class ClockUnderTest:
         return process, windows[0]
 
     def close_with(self, process, window, keys, click_at=None):
-        """Closes the clock as a user would: the keys on the focused clock, or after a click
-        at `click_at` (on the rule, say). Gives its exit code, or None if it did not end."""
-        if click_at:
-            move_pointer(*click_at)
-            run(["xdotool", "click", "1"])
-        else:
-            run(["xdotool", "windowfocus", "--sync", window])
+        """Closes the clock as a user would: the keys on the clock after a click at `click_at`
+        (on the rule, say), or by default on the rule of `window` (the clock is not active
+        until clicked: it does not take the foreground at start). Gives its exit code, or
+        None if it did not end."""
+        if not click_at:
+            click_at = rule_of(window)
+        move_pointer(*click_at)
+        run(["xdotool", "click", "1"])
         time.sleep(0.2)  # Wine takes the focus change in after the X server reports it
         run(["xdotool", "key", *keys])
         try:

@@ -3,6 +3,7 @@
 import math
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import time
@@ -11,7 +12,7 @@ from .checks import check_running_clock, check_texts, shown_seconds
 from .clock import ClockUnderTest
 from .registry import case
 from .screen import CENTRE, CORNER, TIME_LABEL, TOP, WHITE, WINDOW_SIZE, label_pixels, window_origin
-from .session import Failure, Session, check, wait_until
+from .session import Failure, Session, check, wait_until, windows_path
 
 RED, GREEN, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 0)
 DEFAULTS = (WHITE, WHITE, WHITE, WHITE)
@@ -88,6 +89,26 @@ def bad_config(build):
     check(not failures, "; ".join(failures))
 
 
+@case()
+def long_config_path(build):
+    """A clock in a folder whose config.ini path is longer than the 260 characters the profile
+    functions take (271 here; the executable's own path is shorter, 269): it reads its
+    settings all the same."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        base = windows_path(clock.folder)
+        # Two folders, the second as long as it takes for 271 characters in all. (winepath
+        # itself cuts its answers at 260 characters: the base is named, not the whole.)
+        first = "a" * 120
+        second = "b" * (271 - len(base + "\\" + first + "\\" + "\\config.ini"))
+        folder = os.path.join(clock.folder, first, second)
+        os.makedirs(folder)
+        shutil.copy(clock.exe, folder)
+        deep = ClockUnderTest(s, build, exe=os.path.join(folder, "clock.exe"))
+        with open(os.path.join(folder, "config.ini"), "wb") as f:
+            f.write(b"[config]\r\npos=2\r\nTime_color=FF0000\r\n")
+        check_running_clock(deep, (RED, WHITE, WHITE, WHITE), CORNER)
+
+
 def hold_open(clock, path, how="hold"):
     """clock_probe.exe holds `path` open until stdin ends: `how` "hold" shares nothing,
     "hold-shared" shares reading and writing but not deletion (nor so a replacement)."""
@@ -97,6 +118,30 @@ def hold_open(clock, path, how="hold"):
     clock.session.processes.append(holder)
     check(holder.stdout.readline().strip() == "held=1", "could not hold config.ini open")
     return holder
+
+
+# --- messages from other programs ------------------------------------------------------------
+
+@case()
+def posted_dpi_change(build):
+    """WM_DPICHANGED posted by another program with an lParam that is no rectangle (0x10,
+    0x1234, 0): the clock keeps running where it was, at its size, and ticks on the screen;
+    Escape ends it with 0."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
+        info = clock.probe()
+        origin, rect = window_origin(info), info["rect"]
+        for lparam in ("0x10", "0x1234", "0"):
+            posted = clock.probe_tool("post", "0x02E0", "0x00900090", lparam).stdout.strip()
+            check(posted == "posted=1", f"WM_DPICHANGED with lParam {lparam} not posted")
+            first = label_pixels(s.screenshot(), origin, TIME_LABEL)
+            wait_until(lambda: s.screenshot_when(
+                lambda shot: WHITE in label_pixels(shot, origin, TIME_LABEL)
+                and label_pixels(shot, origin, TIME_LABEL) != first), 2.5,
+                f"the time on screen stood still after lParam {lparam}")
+            check(process.poll() is None, f"the clock ended after lParam {lparam}")
+            check(clock.probe().get("rect") == rect, f"the clock moved or resized after {lparam}")
+        check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it with code 0")
 
 
 # --- soak ------------------------------------------------------------------------------------

@@ -126,6 +126,31 @@ def read_time_from_screen(origin):
     return read_label(origin, TIME_LABEL, "-c", "tessedit_char_whitelist=0123456789:").strip()
 
 
+class MappedClocks:
+    """Counts clock.exe's top-level X windows that are mapped, straight from the X server (a
+    few milliseconds a look, fast enough to catch clocks that stand together for a moment).
+    Needs Debian's python3-xlib."""
+
+    def __init__(self):
+        from Xlib import X, display
+        self.viewable = X.IsViewable
+        self.connection = display.Display()
+
+    def count(self):
+        count = 0
+        for window in self.connection.screen().root.query_tree().children:
+            try:
+                if "clock.exe" in (window.get_wm_class() or ()) and \
+                        window.get_attributes().map_state == self.viewable:
+                    count += 1
+            except Exception:  # gone between the listing and the look
+                pass
+        return count
+
+    def close(self):
+        self.connection.close()
+
+
 class FrameRecorder:
     """Every picture of a screen rectangle, from now until stopped: on each change that the X
     server reports (the DAMAGE extension, on the root window), the rectangle is read back with

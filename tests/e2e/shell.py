@@ -122,10 +122,12 @@ def shell_restarts(build):
 
 @case()
 def no_shell(build):
-    """Without a shell the clock is not attached: its owner stays the hidden tool window."""
+    """Without a shell the clock is not attached: its owner stays the hidden tool window; it is
+    shown without being activated, as with a shell."""
     with Session() as s, ClockUnderTest(s, build) as clock:
         process, window = clock.start()
         info = clock.probe()
         check(info.get("owner_class") == "tk.HiddenOwner", f"owner is {info.get('owner_class')}")
         check(info.get("visible") == "1", "the clock was not shown")
+        check(info.get("foreground") == "0", "the clock took the foreground at start")
         check(clock.close_with(process, window, ["Escape"]) == 0, "Escape did not end it")

@@ -5,14 +5,16 @@ import os
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
-from .clock import ClockUnderTest
+from .clock import ClockUnderTest, rule_of
 from .registry import case
-from .screen import (CENTRE, CORNER, DATE_LABEL, LUNAR_LABEL, TIME_LABEL, TOP, WEEKDAY_LABEL,
-                     WEEKDAYS, WHITE, drag, label_pixels, label_text, read_time_from_screen,
-                     rule_point, window_origin)
-from .session import Failure, Session, check, move_pointer, run, wait_until, windows_path
+from .screen import (CENTRE, CORNER, DATE_LABEL, LABELS, LUNAR_LABEL, RULE, TIME_LABEL, TOP,
+                     WEEKDAY_LABEL, WEEKDAYS, WHITE, WINDOW_SIZE, FrameRecorder, MappedClocks, drag,
+                     label_pixels, label_text, read_time_from_screen, rule_point, window_origin)
+from .session import (FAKETIME_LIBRARY, Failure, Session, check, move_pointer, run, wait_until,
+                      windows_path)
 
 
 def times_around(now, before, after):
@@ -59,8 +61,12 @@ def escape_with_modifiers(build):
     """Shift, Ctrl and Alt with Escape leave the clock open; Escape alone closes it with 0."""
     with Session() as s, ClockUnderTest(s, build) as clock:
         process, window = clock.start()
+        on_rule = rule_of(window)
         for keys in (["shift+Escape"], ["ctrl+Escape"], ["alt+Escape"], ["Return"], ["F1"]):
-            run(["xdotool", "windowfocus", "--sync", window])
+            move_pointer(*on_rule)
+            run(["xdotool", "click", "1"])  # the clock has the keyboard once clicked
+            time.sleep(0.2)  # Wine takes the focus change in after the X server reports it
+            check(clock.probe().get("foreground") == "1", "a click did not activate the clock")
             run(["xdotool", "key", *keys])
             time.sleep(0.7)  # a close that does not come has no event to wait for
             check(process.poll() is None, f"{keys[0]} closed the clock")
@@ -129,6 +135,48 @@ def second_start(build):
               "Escape did not end the centred clock with code 0")
         check(clock.close_with(second, windows[0], ["Escape"], click_at=rule_point(CORNER)) == 0,
               "Escape did not end the corner clock with code 0")
+
+
+@case()
+def clock_set_back(build):
+    """The system clock set back an hour between two starts from one folder (a corrected clock,
+    a resumed virtual machine): the new start still replaces the running clock, which ends with
+    code 0, and the new clock, at the place its config.ini gives, shows the time set back."""
+    with tempfile.TemporaryDirectory() as folder:
+        # libfaketime reads the offset from this file on every reading of the wall clock, in
+        # the Wine server, the clocks and the probe alike: the whole system's time goes back.
+        offset = os.path.join(folder, "offset")
+        with open(offset, "w") as f:
+            f.write("+0")
+        faked = {"LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME_TIMESTAMP_FILE": offset,
+                 "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+        with Session(environment=faked) as s, ClockUnderTest(s, build) as clock:
+            clock.write_config("[config]\npos=1\n")
+            first, _ = clock.start()
+            check(window_origin(clock.probe()) == TOP, "the first clock is not at the top")
+            with open(offset, "w") as f:
+                f.write("-3600")
+            clock.write_config("[config]\npos=2\n")
+            second = s.start(clock.exe)
+            try:
+                code = first.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                raise Failure("the running clock did not end when started again after the "
+                              "time went back")
+            check(code == 0, f"the replaced clock ended with {code}")
+            wait_until(lambda: clock.probe().get("rect", "").startswith("%d,%d," % CORNER), 20,
+                       "the new clock is not in the corner that the edited config.ini gives")
+            time.sleep(1.0)  # a close that does not come has no event to wait for
+            check(second.poll() is None, "the new clock ended")
+            check(len(clock.windows()) == 1, "more than one clock on the screen")
+            back = datetime.datetime.now() - datetime.timedelta(hours=1)
+            shown = label_text(clock.probe(), TIME_LABEL)
+            check(shown in times_around(back, 2, 2), f"the clock shows {shown}, not {back:%H:%M:%S}")
+            check(WHITE in label_pixels(s.screenshot(), CORNER, TIME_LABEL),
+                  "no time on the screen in the corner")
+            check(clock.close_with(second, clock.windows()[0], ["Escape"],
+                                   click_at=rule_point(CORNER)) == 0,
+                  "Escape did not end the new clock with code 0")
 
 
 @case()
@@ -254,6 +302,105 @@ def frozen_clock(build):
         check(clock.close_with(third, clock.windows()[0], ["Escape"],
                            click_at=rule_point(window_origin(clock.probe()))) == 0,
               "Escape did not end the third clock with code 0")
+
+
+# How long a picture of the clock may show its rule without all its texts: the moment it takes
+# to paint the labels (a few milliseconds under Wine), far below the second that a wait for a
+# frozen clock lasts.
+BARE_FACE_SECONDS = 0.1
+
+
+@case()
+def face_while_replacing_a_frozen_clock(build):
+    """While the new clock waits for a frozen clock of the folder to go, it shows its whole
+    face: no picture of it shows the rule without all four texts for longer than it takes to
+    paint them, where before the labels waited for the end of the wait."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        clock.write_config("[config]\npos=1\n")
+        frozen, _ = clock.start()
+        os.kill(frozen.pid, signal.SIGSTOP)
+        try:
+            clock.write_config("[config]\npos=2\n")
+            recorder = FrameRecorder((*CORNER, *WINDOW_SIZE))
+            second = s.start(clock.exe)
+            time.sleep(2.0)  # the whole wait (a second) and the first ticks after it
+            frames = recorder.stop()
+        finally:
+            os.kill(frozen.pid, signal.SIGCONT)
+        # Each picture stands until the next; the labels paint one after another within a
+        # few milliseconds, and a repainted label is cleared just before its text is drawn.
+        standing = [(at, f, later - at) for (at, f), (later, _) in zip(frames, frames[1:])]
+        faces = [(at, f, lasted) for at, f, lasted in standing
+                 if WHITE in label_pixels(f, (0, 0), RULE)]
+        check(faces, "the new clock never showed in the corner")
+        bare = [f"{lasted:.2f} s at {at:.2f} s" for at, f, lasted in faces
+                if lasted > BARE_FACE_SECONDS
+                and any(label_pixels(f, (0, 0), label).count(WHITE) < 10 for label in LABELS)]
+        check(not bare, f"the new clock showed its rule without all its texts for {', '.join(bare)}")
+        check(second.poll() is None, "the new clock ended")
+        frozen.wait(timeout=10)
+        check(clock.close_with(second, clock.windows()[0], ["Escape"],
+                               click_at=rule_point(CORNER)) == 0,
+              "Escape did not end the new clock with code 0")
+
+
+@case()
+def ten_starts_at_once(build):
+    """Ten clocks started from one folder at the same moment: at no moment are more than two
+    on the screen (the one leaving and the one staying), and one is left; the others end with
+    code 0."""
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        mapped = MappedClocks()
+        starts = [s.start(clock.exe) for _ in range(10)]
+        most, deadline = 0, time.monotonic() + 30
+        while time.monotonic() < deadline:
+            most = max(most, mapped.count())
+            running = [p for p in starts if p.poll() is None]
+            if len(running) == 1 and mapped.count() == 1:
+                break
+        mapped.close()
+        check(most <= 2, f"{most} clocks were on the screen at once")
+        time.sleep(1.0)  # a second clock that does not come has no event to wait for
+        running = [p for p in starts if p.poll() is None]
+        check(len(running) == 1 and len(clock.windows()) == 1, "not one clock left")
+        codes = [p.returncode for p in starts if p is not running[0]]
+        check(codes == [0] * 9, f"the other clocks ended with {codes}")
+        check(clock.close_with(running[0], clock.windows()[0], ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
+              "Escape did not end the clock with code 0")
+
+
+@case()
+def unreachable_clock(build):
+    """A clock of the folder that this start can neither ask to close nor end (it does not
+    answer, and its process lets others only wait on it and read its name, or not even that:
+    started elevated or by another user): the new start yields, ending with code 0, rather
+    than run beside it; the running clock is left as it was."""
+    failures = []
+    with Session() as s, ClockUnderTest(s, build) as clock:
+        guard_exe = os.path.join(clock.folder, "clock_probe.exe")  # from the clock's folder
+        shutil.copy(clock.tool("clock_probe"), guard_exe)
+        for rights in ("limited", "none"):
+            guard = subprocess.Popen(["wine", guard_exe, "guard", rights, windows_path(clock.folder)],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+            s.processes.append(guard)
+            check(guard.stdout.readline().strip() == "guarded=1", f"no guarded clock ({rights})")
+            started = s.start(clock.exe)
+            try:
+                code = started.wait(timeout=15)
+                if code != 0:
+                    failures.append(f"{rights}: the new start ended with {code}")
+            except subprocess.TimeoutExpired:
+                failures.append(f"{rights}: the new start runs beside the running clock")
+                started.kill()
+                started.wait()
+            if guard.poll() is not None:
+                failures.append(f"{rights}: the running clock was ended")
+            guard.stdin.close()
+            guard.wait(timeout=10)
+            wait_until(lambda: not clock.windows(), 10, "a clock is still shown")
+    check(not failures, "; ".join(failures))
 
 
 @case()

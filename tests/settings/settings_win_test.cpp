@@ -167,6 +167,31 @@ TEST(ProgramDirectoryTest, IsTheFolderOfTheRunningExecutable) {
 }
 
 // What settings_probe printed, by name.
+using ProfilePathTest = TempFolderTest;
+
+// config.ini in a folder 260 characters deep or more, which the profile functions do not take
+// by its full path: the path given reaches the file, for reading where it exists and for
+// writing where it does not yet.
+TEST_F(ProfilePathTest, ReachesConfigIniPast260Characters) {
+    const std::wstring folder =
+        makeFolder(std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b'));
+    ASSERT_GE(folder.size() + std::wstring_view(L"\\config.ini").size(), 260u);
+    const std::wstring file = folder + L"\\config.ini";
+
+    const Text forWriting = profilePathNaming(folder, "config.ini");
+    ASSERT_FALSE(forWriting.empty());
+    EXPECT_LT(forWriting.size(), 260u);
+    ASSERT_TRUE(WritePrivateProfileStringA("config", "pos", "2", forWriting.c_str()))
+        << GetLastError();
+    EXPECT_NE(GetFileAttributesW(extendedPath(file).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "written elsewhere than in the folder";
+
+    const Text forReading = profilePathNaming(folder, "config.ini");
+    ASSERT_FALSE(forReading.empty());
+    EXPECT_LT(forReading.size(), 260u);
+    EXPECT_EQ(readConfigValue(forReading, "config", "pos", {}), "2");
+}
+
 using ProbeOutput = std::map<std::string, std::string>;
 
 class LoadSettingsTest : public TempFolderTest {
