@@ -1,6 +1,8 @@
 #include "clockface/clock_window_win.h"
 
 #include <initializer_list>
+#include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "clockface/face_texts.h"
 #include "clockface/lunar/almanac.h"
 #include "clockface/placement.h"
+#include "clockface/reader_view_win.h"
 #include "toolkit/dpi.h"
 #include "toolkit/trace.h"
 
@@ -182,11 +185,17 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
     const Size size = this->size();
     const Point start = centredStartPlace(screen, size);
     const tk::Bounds bounds{start.x, start.y, size.width, size.height};
+    form_.setMessageObserver([this](UINT message, WPARAM wParam, LPARAM lParam) {
+        almanacHover_.notice(message, wParam);
+        if (observer_) observer_(message, wParam, lParam);
+    });
     return form_.create(
         bounds, {},
         [this](HWND parent) {
             for (const FaceComponent& c : kFaceLayout) {
                 if (!createComponent(c, parent)) return false;
+                // Never drawn: a screen reader finds no name and nothing visible in it.
+                if (!c.seen) component(c.part).hideFromReaders();
             }
             attachAlmanacTip(parent);
             return true;
@@ -197,9 +206,33 @@ bool ClockWindow::create(const std::function<void()>& onCreated) {
 void ClockWindow::attachAlmanacTip(HWND parent) {
     if (!almanacTip_.create(parent)) return;  // traced by the toolkit
     almanacTip_.setDpi(dpi_);
+    almanacHover_.setDpi(dpi_);
+    if (!almanacHover_.create(parent)) tk::trace(L"deskclock: no almanac where the pointer rests");
+}
+
+// The drawn extents of the texts and the rule, in the client area, for the layout's seen parts.
+// A text's extent is measured only where the point lies in its label (the time's changes
+// every second).
+bool ClockWindow::onAlmanacSpot(Point client) {
+    Rect inks[std::size(kFaceLayout)];
+    std::size_t count = 0;
+    Rect rule;
     for (const FaceComponent& c : kFaceLayout) {
-        if (c.seen) almanacTip_.addTool(component(c.part).handle());
+        if (!c.seen) continue;
+        const Rect place = scaledRect(c.place, dpi_);
+        if (c.part == FacePart::separatorLine) {
+            rule = place;
+            continue;
+        }
+        if (client.x < place.left || client.x >= place.right || client.y < place.top ||
+            client.y >= place.bottom) {
+            continue;
+        }
+        const RECT ink = labelOf(c.part)->inkBounds();
+        inks[count++] = Rect{place.left + ink.left, place.top + ink.top, place.left + ink.right,
+                             place.top + ink.bottom};
     }
+    return holdsAlmanacSpot(std::span<const Rect>(inks, count), rule, dpi_, client);
 }
 
 void ClockWindow::layOut(int monitorDpi, Point topLeft) {
@@ -213,6 +246,7 @@ void ClockWindow::layOut(int monitorDpi, Point topLeft) {
     }
     fitFonts();
     almanacTip_.setDpi(dpi_);
+    almanacHover_.setDpi(dpi_);
     RedrawWindow(form_.handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
@@ -245,7 +279,13 @@ void ClockWindow::moveTo(Point topLeft) {
 
 bool ClockWindow::attachToDesktop() { return deskclock::attachToDesktop(form_.handle()); }
 
-DateTime ClockWindow::tick() { return tick_.onTick(); }
+DateTime ClockWindow::tick() {
+    const DateTime shown = tick_.onTick();
+    readerName_.follow(form_, {&timeLabel_, &weekdayLabel_, &dateLabel_, &lunarLabel_});
+    almanacHover_.followDay(shown);
+    almanacHover_.lookOnce();
+    return shown;
+}
 
 void ClockWindow::startTick(int periodMs, std::function<void()> onTimerEvent) {
     onTimerEvent_ = std::move(onTimerEvent);
@@ -272,7 +312,7 @@ void ClockWindow::setRuleColour(Color colour) {
 }
 
 void ClockWindow::setMessageObserver(tk::Form::MessageObserver observer) {
-    form_.setMessageObserver(std::move(observer));
+    observer_ = std::move(observer);
 }
 
 void ClockWindow::releaseCachedTexts() {

@@ -5,12 +5,14 @@
 #include <functional>
 #include <string_view>
 
+#include "clockface/almanac_hover_win.h"
 #include "clockface/clock_face.h"
 #include "clockface/clock_tick.h"
 #include "clockface/desktop_placement_win.h"
 #include "clockface/face_layout.h"
 #include "clockface/geometry.h"
 #include "clockface/placement.h"
+#include "clockface/reader_view_win.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/periodic_timer.h"
@@ -106,12 +108,16 @@ public:
     const tk::Form& form() const { return form_; }
     const tk::PeriodicTimer& tickTimer() const { return tickTimer_; }
     const tk::ToolTip& almanacTip() const { return almanacTip_; }
+    const AlmanacHoverWatch& almanacHover() const { return almanacHover_; }
     const ClockTextCache& textCache() const { return tick_.cache(); }
 
 private:
     bool createComponent(const FaceComponent& component, HWND parent);
-    // The day's almanac as a tooltip over the texts and the rule; the clock runs on without.
+    // The day's almanac as a tooltip where the pointer rests on the texts or the rule; the
+    // clock runs on without.
     void attachAlmanacTip(HWND form);
+    // Whether a point of the client area lies on a text's drawn pixels or by the rule.
+    bool onAlmanacSpot(Point client);
     // Each label's font at the dpi: the typeface at the layout's height scaled, lower where
     // the widest text the label can show would not fit its width.
     void fitFonts();
@@ -129,12 +135,15 @@ private:
     tk::TransparentLabel spareLabel_;
     ClockSource& clock_;
     tk::ToolTip almanacTip_;
+    AlmanacHoverWatch almanacHover_{almanacTip_,
+                                    [this](Point client) { return onAlmanacSpot(client); }};
 
     int monitorDpi_ = kBaseDpi;
     int scale_ = 100;     // percent
     int dpi_ = kBaseDpi;  // monitorDpi_ scaled by scale_
     Text typeface_;       // empty: the layout's own
     std::function<void()> onTimerEvent_;
+    tk::Form::MessageObserver observer_;
 
     // The labels as the tick writes them.
     TickLabelAdapter timeTickLabel_{timeLabel_};
@@ -142,6 +151,7 @@ private:
     TickLabelAdapter dateTickLabel_{dateLabel_};
     TickLabelAdapter lunarTickLabel_{lunarLabel_};
     ClockTick tick_;
+    ReaderName readerName_;
 
     DesktopPlacement placement_;
 };

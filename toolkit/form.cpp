@@ -31,6 +31,9 @@ Form::~Form() {
 
 // No WS_CAPTION or border: the client area is the whole window. The system-menu and
 // minimise flags are carried in the style, but without a title bar nothing of them is drawn.
+// The hidden owner keeps the form off the taskbar; WS_EX_TOOLWINDOW keeps it off the
+// taskbar and out of the window switcher (Alt+Tab) whatever owns it later. (Wine's unmanaged
+// windows, the tests', carry neither in X: both clocks are dialog-type X windows there.)
 bool Form::create(const Bounds& bounds, std::string_view caption, const ChildrenBuilder& children,
                   const CreatedHandler& onCreated) {
     registerClass(kFormClass);
@@ -39,7 +42,7 @@ bool Form::create(const Bounds& bounds, std::string_view caption, const Children
     if (!createWindow({.className = kFormClass,
                        .title = caption,
                        .style = style,
-                       .exStyle = 0,
+                       .exStyle = WS_EX_TOOLWINDOW,
                        .bounds = bounds,
                        .parent = owner_.ref()})) {
         return false;

@@ -141,6 +141,7 @@ bool Label::createChild(HWND parent, const Bounds& bounds, DWORD exStyle, const 
 void Label::setText(std::string_view gbkText) {
     text_.assign(gbkText);
     wideText_ = widenGbk(text_);
+    ink_.reset();
     if (!exists()) return;
     SetWindowTextW(handle(), wideText_.c_str());
     refresh();
@@ -173,10 +174,11 @@ void Label::setFontHeight(int pixels) {
     style_.fontHeight = pixels;
     font_.reset();
     fontMade_ = false;
+    ink_.reset();
     if (exists()) refresh();
 }
 
-HFONT Label::font() {
+HFONT Label::font() const {
     if (!fontMade_) {
         const LOGFONTW logFont = labelFont(style_, glyphSample_.empty() ? text_ : glyphSample_);
         font_.reset(CreateFontIndirectW(&logFont));
@@ -186,16 +188,62 @@ HFONT Label::font() {
     return font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void Label::drawText(HDC dc) {
+void Label::drawText(HDC dc) { drawTextIn(dc, textColor_); }
+
+void Label::drawTextIn(HDC dc, COLORREF colour) const {
     if (text_.empty()) return;
     SelectedObject selected(dc, font());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, textColor_);
+    SetTextColor(dc, colour);
     RECT client{};
     GetClientRect(handle(), &client);
     // DrawTextW takes a writable buffer only for DT_MODIFYSTRING, which is never set here.
     DrawTextW(dc, wideText_.data(), static_cast<int>(wideText_.size()), &client,
               drawTextFlags(style_));
+}
+
+// White on black in a 32-bit bitmap of the label's size: every pixel the text touches,
+// antialiased edges included, is not black.
+RECT Label::inkBounds() const {
+    RECT client{};
+    GetClientRect(handle(), &client);
+    const SIZE size{client.right, client.bottom};
+    if (ink_ && size.cx == inkSize_.cx && size.cy == inkSize_.cy) return *ink_;
+    RECT ink{};
+    if (!text_.empty() && size.cx > 0 && size.cy > 0) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = size.cx;
+        info.bmiHeader.biHeight = -size.cy;  // top-down: row 0 first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const MemoryDc dc;
+        const Bitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!dc || !bitmap || !bits) {
+            traceFailure(L"tk: a label's drawn extent cannot be measured");
+            return RECT{};
+        }
+        const SelectedObject selectedBitmap(dc.get(), bitmap.get());
+        drawTextIn(dc.get(), RGB(255, 255, 255));
+        GdiFlush();
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        ink = RECT{size.cx, size.cy, 0, 0};
+        for (LONG y = 0; y < size.cy; ++y) {
+            for (LONG x = 0; x < size.cx; ++x) {
+                if ((pixels[y * size.cx + x] & 0xFFFFFF) == 0) continue;
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+        }
+        if (ink.left >= ink.right) ink = RECT{};
+    }
+    ink_ = ink;
+    inkSize_ = size;
+    return ink;
 }
 
 // Invalidate with erase and paint at once, within the label's own rectangle only.

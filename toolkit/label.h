@@ -2,6 +2,7 @@
 // plain one that fills its rectangle with its own background colour.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,10 @@ public:
     // made again.
     void setFont(std::string_view gbkFace, int pixels, std::string_view gbkGlyphSample);
     const LabelStyle& style() const { return style_; }
+    // The rectangle the text's drawn pixels span, in the label's client coordinates; empty
+    // for an empty text. The text is drawn once into a bitmap as a paint draws it, and the
+    // rectangle kept until the text, the font or the label's size changes.
+    RECT inkBounds() const;
 
 protected:
     Label(LabelStyle style, std::string_view text)
@@ -76,7 +81,8 @@ protected:
     void refresh();
 
 private:
-    HFONT font();
+    HFONT font() const;
+    void drawTextIn(HDC dc, COLORREF colour) const;
 
     LabelStyle style_;
     std::string glyphSample_;  // empty: the face is chosen for text_
@@ -84,8 +90,12 @@ private:
     // text_ in UTF-16, made once per set: the window text and every paint use it.
     std::wstring wideText_;
     COLORREF textColor_ = RGB(0, 0, 0);
-    Font font_;
-    bool fontMade_ = false;
+    // Made when first drawn or measured.
+    mutable Font font_;
+    mutable bool fontMade_ = false;
+    // inkBounds' rectangle, and the label's size it was found at (none: found for no text yet).
+    mutable std::optional<RECT> ink_;
+    mutable SIZE inkSize_{};
 };
 
 // No background of its own: its erase paints the parent's background under it, so a new,

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "toolkit/dpi.h"
@@ -41,29 +42,80 @@ bool ToolTip::create(HWND owner) {
     // A maximum width turns on the control's multi-line mode; one this wide breaks lines only
     // where the text does.
     SendMessageW(control_.get(), TTM_SETMAXTIPWIDTH, 0, SHRT_MAX);
-    return true;
+    return addTrackingTool();
 }
 
-// TTF_SUBCLASS: the control watches the tool's mouse messages itself. The size is that of
-// comctl32 5.8's TOOLINFOW: sizeof(TOOLINFOW) counts the lpReserved of version 6, and a
-// process without the version 6 manifest (the tests' executables, or the clock run without
-// its manifest) gets version 5.8, which refuses that size and adds no tool.
-bool ToolTip::addTool(HWND tool) {
+// The size is that of comctl32 5.8's TOOLINFOW: sizeof(TOOLINFOW) counts the lpReserved of
+// version 6, which the clock gets through its manifest; a process without that manifest (the
+// tests' executables) gets version 5.8, which refuses that size. Version 6 takes both.
+TOOLINFOW ToolTip::tool() const {
     TOOLINFOW info{};
     info.cbSize = TTTOOLINFOW_V2_SIZE;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = handle();  // receives the notices
-    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.uId = 1;
+    return info;
+}
+
+// TTF_TRACK: the control opens and closes when told, not on the mouse messages of a window
+// (the clock's see-through pixels send none); TTF_ABSOLUTE: at the point given.
+bool ToolTip::addTrackingTool() {
+    TOOLINFOW info = tool();
+    info.uFlags = TTF_TRACK | TTF_ABSOLUTE;
     info.lpszText = LPSTR_TEXTCALLBACKW;
     if (!SendMessageW(control_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info))) {
-        trace(L"tk::ToolTip: the control refused a tool");
+        trace(L"tk::ToolTip: the control refused its tool");
         return false;
     }
     return true;
 }
 
-// An empty text keeps the tip closed. The control itself closes the tip on a press and does
-// not open it again during the press or the system's move loop that a drag runs.
+void ToolTip::openAt(POINT screen, int below) {
+    if (!control_) return;
+    SendMessageW(control_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x, screen.y + below));
+    if (!open_) {
+        TOOLINFOW info = tool();
+        SendMessageW(control_.get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+        open_ = true;
+    }
+    openedAt_ = screen;
+    openedBelow_ = below;
+    keepOnWorkArea(screen, below);
+}
+
+void ToolTip::close() {
+    if (!control_ || !open_) return;
+    TOOLINFOW info = tool();
+    SendMessageW(control_.get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
+    open_ = false;
+}
+
+void ToolTip::refresh() {
+    if (!open_) return;
+    close();
+    openAt(openedAt_, openedBelow_);
+}
+
+// Its size is known once it is open (the text decides it). Near the screen's bottom the tip
+// goes above the point, so it never covers it; near the right edge it moves left.
+void ToolTip::keepOnWorkArea(POINT point, int below) {
+    RECT tip{};
+    GetWindowRect(control_.get(), &tip);
+    const LONG width = tip.right - tip.left;
+    const LONG height = tip.bottom - tip.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& area = monitor.rcWork;
+    POINT placed{point.x, point.y + below};
+    if (placed.y + height > area.bottom) placed.y = point.y - height - 1;
+    if (placed.x + width > area.right) placed.x = area.right - width;
+    placed.x = std::max(placed.x, area.left);
+    placed.y = std::max(placed.y, area.top);
+    if (placed.x != point.x || placed.y != point.y + below) {
+        SendMessageW(control_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(placed.x, placed.y));
+    }
+}
+
 LRESULT ToolTip::onNotify(NMHDR& header) {
     if (header.hwndFrom != control_.get() || header.code != TTN_GETDISPINFOW) return 0;
     auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);

@@ -92,6 +92,13 @@ void Window::startCaptionDrag() const {
     PostMessageW(topLevel, WM_NCLBUTTONDOWN, HTCAPTION, static_cast<LPARAM>(GetMessagePos()));
 }
 
+void Window::setTitle(std::string_view gbk) { SetWindowTextW(handle_, widenGbk(gbk).c_str()); }
+
+void Window::hideFromReaders() {
+    ShowWindow(handle_, SW_HIDE);
+    SetWindowTextW(handle_, L"");
+}
+
 void Window::setBounds(const Bounds& bounds) {
     SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);

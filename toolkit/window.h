@@ -49,6 +49,13 @@ public:
     WindowRef ref() const { return handle_; }
     bool exists() const { return handle_ != nullptr && IsWindow(handle_); }
 
+    // The window's text (its title), code page 936 bytes: what GetWindowText and the system's
+    // accessibility objects read as its name.
+    void setTitle(std::string_view gbk);
+    // Hides the window and empties its text: for a component that is never drawn, so that a
+    // screen reader finds neither a name nor a visible object in it.
+    void hideFromReaders();
+
     // Moves and resizes the window in one step (a child's place is in its parent's client
     // coordinates), without activating it or changing its z-order.
     void setBounds(const Bounds& bounds);

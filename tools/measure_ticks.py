@@ -24,6 +24,11 @@ Run from the source folder:
       CPU time (every thread, from /proc/PID/task/*/schedstat) of clock.exe and of benchmarks/minimal_clock_win.cpp
       running side by side; --shell with the stand-in shell running (the clock checks it each
       tick), --beside with another clock.exe (an older build) running beside them too
+  python3 -m tools.measure_ticks --build DIR hover [--seconds 60] [--pointer rest|move]
+      the clock twice from two folders, side by side: one centred with the pointer resting on
+      its rule (its almanac open), or with --pointer move going in and out of it every 2 s,
+      and one in the screen's bottom-right corner with the pointer away; the CPU time of each
+      (with --exe, an older build's clock.exe both times)
   python3 -m tools.measure_ticks --build DIR follow [--rounds 20] [--layout workerw]
       under Wine's null display driver: the stand-in shell (fake_shell.exe ... measure) moves
       its windows, each move at a random moment of the second, and reports how long the clock
@@ -45,7 +50,7 @@ import time
 
 from tests.e2e.checks import shown_seconds
 from tests.e2e.clock import ClockUnderTest, tool
-from tests.e2e.session import FAKETIME_LIBRARY, Failure, Session, check
+from tests.e2e.session import FAKETIME_LIBRARY, Failure, Session, check, move_pointer
 
 
 @contextlib.contextmanager
@@ -198,6 +203,7 @@ def measure_cpu(args):
     with --beside, another clock.exe (from a folder of its own) as well."""
     minimal = tool(args.build, "minimal_clock")
     with measured_clock(args) as (s, clock):
+        move_pointer(5, 5)  # the screen's centre, where it starts, is by the clock's rule
         if args.shell:
             clock.start_tool("fake_shell")
         process, window = clock.start()
@@ -221,6 +227,49 @@ def measure_cpu(args):
             other.kill()
         if args.beside:
             shutil.rmtree(folder, ignore_errors=True)
+
+
+def measure_hover(args):
+    """The same clock hovered and not hovered, side by side in one session."""
+    with measured_clock(args) as (s, clock):
+        move_pointer(5, 5)
+        folder = tempfile.mkdtemp(prefix="clock-away-")
+        shutil.copy(clock.exe, os.path.join(folder, "clock.exe"))
+        with open(os.path.join(folder, "config.ini"), "w") as f:
+            f.write("[config]\r\npos=2\r\n")
+        hovered, window = clock.start()
+        away = s.start(os.path.join(folder, "clock.exe"))
+        time.sleep(3)
+        # The centred clock's rule, on the 800 x 600 screen at 96 dpi.
+        rule = ((800 - 292) // 2 + 100, (600 - 87) // 2 + 46)
+        stop = threading.Event()
+
+        def in_and_out():
+            while not stop.is_set():
+                move_pointer(*rule)
+                stop.wait(2)
+                move_pointer(5, 5)
+                stop.wait(2)
+        if args.pointer == "move":
+            mover = threading.Thread(target=in_and_out)
+            mover.start()
+        else:
+            move_pointer(*rule)
+        time.sleep(3)  # the tip is open
+        processes = [hovered, away]
+        before = [cpu_of(p.pid) for p in processes]
+        time.sleep(args.seconds)
+        used = [cpu_of(p.pid) - b for p, b in zip(processes, before)]
+        stop.set()
+        if args.pointer == "move":
+            mover.join()
+        print(f"CPU over {args.seconds} s side by side, pointer {args.pointer}: hovered "
+              f"{used[0]:.3f} s, away {used[1]:.3f} s (ratio {used[0] / max(used[1], 0.001):.2f}); "
+              f"load {load()}")
+        move_pointer(5, 5)
+        clock.close_with(hovered, window, ["Escape"])
+        away.kill()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def measure_follow(args):
@@ -256,7 +305,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--exe")
-    parser.add_argument("what", choices=["flips", "jump", "cpu", "follow", "wake"])
+    parser.add_argument("what", choices=["flips", "jump", "cpu", "hover", "follow", "wake"])
+    parser.add_argument("--pointer", choices=["rest", "move"], default="rest")
     parser.add_argument("--shell", action="store_true")
     parser.add_argument("--beside")
     parser.add_argument("--rounds", type=int, default=20)
@@ -267,11 +317,11 @@ def main():
     parser.add_argument("--watch", action="store_true")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
-    if args.what == "cpu" and args.seconds == 30:
+    if args.what in ("cpu", "hover") and args.seconds == 30:
         args.seconds = 60
     try:
         {"flips": measure_flips, "jump": measure_jump, "cpu": measure_cpu,
-         "follow": measure_follow, "wake": measure_wake}[args.what](args)
+         "hover": measure_hover, "follow": measure_follow, "wake": measure_wake}[args.what](args)
     except Failure as failure:
         print(f"FAILED: {failure}")
         return 1

@@ -197,9 +197,20 @@ void appendTermLine(TextBuffer& out, const GregorianDate& date) {
     out.append(kDaysLaterClose);
 }
 
-// 今日春节, or 距腊八节还有 3 天; nothing when no festival lies ahead within the tables.
+// The festivals that are the day's solar term (清明, 冬至): the term's line already tells them.
+FestivalSet termFestivalsOn(const GregorianDate& date) {
+    FestivalSet set = 0;
+    const std::optional<int> term = solarTermOn(date);
+    for (const TermFestival& f : kTermFestivals) {
+        if (term == f.term) set |= festivalBit(f.festival);
+    }
+    return set;
+}
+
+// 今日春节, or 距腊八节还有 3 天; nothing when no festival lies ahead within the tables. A
+// festival the term's line has told is not told again: on 冬至 the line gives the next one.
 void appendFestivalLine(TextBuffer& out, const GregorianDate& date) {
-    if (const FestivalSet today = festivalsOn(date)) {
+    if (const FestivalSet today = festivalsOn(date) & ~termFestivalsOn(date)) {
         out.append(kLineBreak);
         out.append(kToday);
         bool first = true;
@@ -269,10 +280,7 @@ FestivalSet festivalsOn(const GregorianDate& date) {
             if (lunar.month == f.month && lunar.day == f.day) set |= festivalBit(f.festival);
         }
     }
-    const std::optional<int> term = solarTermOn(date);
-    for (const TermFestival& f : kTermFestivals) {
-        if (term == f.term) set |= festivalBit(f.festival);
-    }
+    set |= termFestivalsOn(date);
     const std::optional<int> newYear = daysOfLunarDate(lunarYearOf(date) + 1, 1, 1);
     if (newYear && *newYear == daysFromCivil(date) + 1) set |= festivalBit(Festival::newYearsEve);
     return set;

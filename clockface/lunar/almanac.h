@@ -79,7 +79,9 @@ std::optional<NextFestival> nextFestival(const GregorianDate& date);
 //   农历冬月初五 · 丙午年 庚子月 辛酉日 · 属马
 //   大雪 12月7日 · 冬至 12月22日（9天后）     or   今日冬至
 //   距腊八节还有 3 天                          or   今日春节 (festivals joined by 、)
-// Outside the lunar range only the first line, which needs no table. One allocation.
+// A festival that is the day's term (清明, 冬至) is told once, on the term's line; the last line
+// then gives the next festival. Outside the lunar range only the first line, which needs no
+// table. One allocation.
 Text almanacText(const GregorianDate& date);
 
 }  // namespace deskclock

@@ -24,14 +24,19 @@
 //                                under Wine it takes effect inside a virtual desktop)
 //   clock_probe.exe flips SECONDS  when the time label's text changes, against the system's
 //                                precise clock, for SECONDS; and when the screen follows
-//   clock_probe.exe tip          the clock's tooltip: shown, place, and its text, a line each
+//   clock_probe.exe tip          the clock's tooltip: shown, place, the common controls' file
+//                                and its text, a line each
+//   clock_probe.exe reader       what a screen reader gets (MSAA): the window's name, then each
+//                                child's class, place, visibility and name
 #include <windows.h>
 // After windows.h, which they need.
 #include <aclapi.h>
 #include <mmsystem.h>
+#include <oleacc.h>
 #include <psapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -346,6 +351,30 @@ BOOL CALLBACK findTip(HWND window, LPARAM search) {
     return FALSE;
 }
 
+// Where the clock's process loaded comctl32.dll from, in lower case: version 6 lives in the
+// side-by-side store (winsxs\...common-controls..._6.0...), version 5.8 in system32.
+std::string commonControlsOf(HWND clock) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(clock, &pid);
+    const Handle process{OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)};
+    HMODULE modules[512];
+    DWORD needed = 0;
+    if (!process.value ||
+        !EnumProcessModulesEx(process.value, modules, sizeof modules, &needed, LIST_MODULES_ALL)) {
+        return {};
+    }
+    for (DWORD i = 0; i < std::min<DWORD>(needed / sizeof(HMODULE), 512); ++i) {
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameExW(process.value, modules[i], path, MAX_PATH);
+        CharLowerW(path);
+        const std::wstring file(path);
+        if (file.size() >= 12 && file.compare(file.size() - 12, 12, L"comctl32.dll") == 0) {
+            return utf8(file);
+        }
+    }
+    return {};
+}
+
 // The tooltip owned by the clock. Its text is asked with WM_GETTEXT, which the system carries
 // across processes: GetWindowText of another process's window gives only a title the system
 // keeps, which a tooltip never sets.
@@ -360,6 +389,7 @@ int printTip(HWND clock) {
     GetWindowRect(search.tip, &r);
     std::printf("tip=1\nvisible=%d\nrect=%ld,%ld,%ld,%ld\n", IsWindowVisible(search.tip) ? 1 : 0,
                 r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::printf("controls=%s\n", commonControlsOf(clock).c_str());
     wchar_t text[1024] = {};
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(search.tip, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
@@ -370,6 +400,56 @@ int printTip(HWND clock) {
         std::printf("line=%s\n", utf8(rest.substr(0, end)).c_str());
     }
     if (!rest.empty()) std::printf("line=%s\n", utf8(rest).c_str());
+    return 0;
+}
+
+// The name and state of a window's client object, as a screen reader in another process gets
+// them from the system's accessibility objects.
+struct ReaderObject {
+    std::wstring name;
+    bool invisible = true;
+};
+
+ReaderObject readerObject(HWND window) {
+    // IAccessible's IID, spelled out: MinGW's import library does not carry it.
+    static const IID kIAccessible = {
+        0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    ReaderObject object;
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return object;
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (accessible->get_accName(self, &name) == S_OK && name) {
+        object.name.assign(name, SysStringLen(name));
+        SysFreeString(name);
+    }
+    VARIANT state{};
+    if (SUCCEEDED(accessible->get_accState(self, &state)) && state.vt == VT_I4) {
+        object.invisible = (state.lVal & STATE_SYSTEM_INVISIBLE) != 0;
+    }
+    accessible->Release();
+    return object;
+}
+
+int printReader(HWND clock) {
+    if (FAILED(CoInitialize(nullptr))) return 1;
+    const ReaderObject form = readerObject(clock);
+    std::printf("name=%s\ninvisible=%d\n", utf8(form.name).c_str(), form.invisible ? 1 : 0);
+    for (HWND child = GetWindow(clock, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        POINT origin{r.left, r.top};
+        ScreenToClient(clock, &origin);
+        const ReaderObject object = readerObject(child);
+        std::printf("object=%s|%ld,%ld|%d|%s\n", className(child).c_str(), origin.x, origin.y,
+                    object.invisible ? 1 : 0, utf8(object.name).c_str());
+    }
+    CoUninitialize();
     return 0;
 }
 
@@ -418,6 +498,7 @@ int main(int argc, char** argv) {
         return posted ? 0 : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "tip") == 0) return printTip(clock);
+    if (argc == 2 && std::strcmp(argv[1], "reader") == 0) return printReader(clock);
     if (argc == 3 && std::strcmp(argv[1], "flips") == 0)
         return printFlips(clock, std::atof(argv[2]));
     RECT r{};

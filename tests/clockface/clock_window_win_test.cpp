@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,12 @@ TEST_F(ClockWindowTest, IsOwnedByAHiddenToolWindow) {
     EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
 }
 
+// The hidden owner keeps it off the taskbar; the tool window style keeps it out of the window
+// switcher whatever the owner is later.
 TEST_F(ClockWindowTest, CreatedHandlerRunsOnceOnTheHiddenWindowThenItIsShown) {
     EXPECT_EQ(createdCalls, 1);
     EXPECT_FALSE(visibleDuringCreated);
-    EXPECT_EQ(exStyleAtCreation, 0) << "no extended style until the handler adds one";
+    EXPECT_EQ(exStyleAtCreation, WS_EX_TOOLWINDOW) << "a tool window; layered only later";
     EXPECT_EQ(periodAtCreation, 0) << "the timer is stopped until the handler starts it";
     EXPECT_TRUE(IsWindowVisible(window.handle()));
 }
@@ -149,12 +152,12 @@ TEST_F(ClockWindowTest, ComponentsSitAtTheirPlaces) {
         {"lunarCalendar",
          window.componentHandle(FacePart::lunarCalendar),
          {56, 104, 296, 128},
-         true,
+         false,
          false},
         {"spareLabel",
          window.label(FacePart::spareLabel).handle(),
          {360, 104, 776, 152},
-         true,
+         false,
          true},
     };
     const auto arrow = reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW));
@@ -324,35 +327,212 @@ TEST_F(ClockWindowTest, RuleIsWhiteAndTurnsRed) {
     EXPECT_EQ(ruleOf(RGB(255, 0, 0)), (std::pair{265, 0}));
 }
 
-// The tip covers the four texts and the rule, belongs to the window, and tells the almanac of
-// the clock's date when the pointer rests on the time.
-TEST_F(ClockWindowTest, AlmanacTipCoversTheTextsAndTheRuleAndTellsTheClocksDay) {
-    const HWND control = window.almanacTip().control();
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(GetWindow(control, GW_OWNER), window.handle());
-    std::set<HWND> tools;
-    const auto count = static_cast<int>(SendMessageW(control, TTM_GETTOOLCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        TOOLINFOW info{};
-        info.cbSize = TTTOOLINFOW_V2_SIZE;
-        if (SendMessageW(control, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&info))) {
-            tools.insert(reinterpret_cast<HWND>(info.uId));
+// Where the pointer rests: on a text's drawn pixels (the strokes or the see-through pixels
+// between them) or by the rule the almanac opens, at the pointer, with the clock's day; on the
+// empty area, or where another window covers the clock, it does not. Points in the client area.
+class AlmanacHoverTest : public ClockWindowTest {
+protected:
+    void SetUp() override {
+        ClockWindowTest::SetUp();
+        tk::testing::moveMouse(POINT{0, 0});
+        window.tick();
+        pumpFor(50);
+    }
+    void TearDown() override { tk::testing::moveMouse(POINT{0, 0}); }
+
+    POINT onScreen(POINT client) const {
+        ClientToScreen(window.handle(), &client);
+        return client;
+    }
+    bool tipOpen() const { return IsWindowVisible(window.almanacTip().control()) != FALSE; }
+    // Rests the pointer at `client` from one tick on, long enough for the tip to open.
+    bool opensAt(POINT client) {
+        tk::testing::moveMouse(onScreen(client));
+        window.tick();
+        return pumpUntil([this] { return tipOpen(); }, 2000);
+    }
+    void leave() {
+        tk::testing::moveMouse(POINT{0, 0});
+        EXPECT_TRUE(pumpUntil([this] { return !tipOpen(); }, 2000)) << "the tip stayed";
+    }
+    RECT inkOf(const tk::Label& label) const {
+        RECT ink = label.inkBounds();
+        MapWindowPoints(label.handle(), window.handle(), reinterpret_cast<POINT*>(&ink), 2);
+        return ink;
+    }
+};
+
+TEST_F(AlmanacHoverTest, OpensOnTheTextsDrawnPixelsAndByTheRuleNeverOnTheEmptyArea) {
+    const RECT time = inkOf(window.label(FacePart::timeLabel));
+    const RECT lunar = inkOf(window.label(FacePart::lunarLabel));
+    ASSERT_GT(time.right - time.left, 50) << "the time's ink";
+    struct Case {
+        const char* what;
+        POINT at;
+        bool opens;
+    };
+    const Case table[] = {
+        {"the time's ink, top left", {time.left + 1, time.top + 1}, true},
+        {"the lunar date's ink, bottom right", {lunar.right - 2, lunar.bottom - 2}, true},
+        {"the rule", {100, 46}, true},
+        {"three pixels above the rule", {100, 43}, true},
+        {"the time label right of its ink", {time.right + 3, (time.top + time.bottom) / 2}, false},
+        {"between the rows, away from the rule", {160, 50}, false},
+        {"a corner", {1, 1}, false},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        if (c.opens) {
+            ASSERT_TRUE(opensAt(c.at)) << "no tip";
+            RECT tip{};
+            GetWindowRect(window.almanacTip().control(), &tip);
+            const POINT pointer = onScreen(c.at);
+            EXPECT_NEAR(tip.left, pointer.x, 2) << "the tip opens at the pointer";
+            EXPECT_GT(tip.top, pointer.y);
+            EXPECT_LT(tip.top, pointer.y + 40);
+            wchar_t text[512] = {};
+            GetWindowTextW(window.almanacTip().control(), text, 512);
+            EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 9})));
+            leave();
+        } else {
+            EXPECT_FALSE(opensAt(c.at)) << "a tip over the empty area";
         }
     }
-    EXPECT_EQ(tools, (std::set<HWND>{window.label(FacePart::timeLabel).handle(),
-                                     window.label(FacePart::weekdayLabel).handle(),
-                                     window.separatorLine().handle(),
-                                     window.label(FacePart::dateLabel).handle(),
-                                     window.label(FacePart::lunarLabel).handle()}));
-
-    RECT time{};
-    GetWindowRect(window.label(FacePart::timeLabel).handle(), &time);
-    tk::testing::moveMouse(POINT{(time.left + time.right) / 2, (time.top + time.bottom) / 2});
-    ASSERT_TRUE(pumpUntil([control] { return IsWindowVisible(control) != FALSE; }, 4000));
-    wchar_t text[512] = {};
-    GetWindowTextW(control, text, 512);
-    EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 9})));
     tk::testing::moveMouse(POINT{0, 0});
+    pumpFor(300);
+    EXPECT_FALSE(window.almanacHover().watchingOften())
+        << "the watch goes on with the pointer away";
+}
+
+// A window over the clock: the pointer is on that window, not on the clock's text.
+TEST_F(AlmanacHoverTest, StaysClosedWhereAnotherWindowCoversTheClock) {
+    tk::testing::registerPlainClass(L"deskclock.test.Cover");
+    RECT clockRect{};
+    GetWindowRect(window.handle(), &clockRect);
+    const HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"deskclock.test.Cover", L"",
+                                       WS_POPUP | WS_VISIBLE, clockRect.left, clockRect.top, 200,
+                                       87, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    pumpFor(50);
+    EXPECT_FALSE(opensAt(POINT{100, 46}));
+    DestroyWindow(cover);
+}
+
+// An open tip stays while the pointer rests and tells the new day's almanac after midnight.
+TEST_F(AlmanacHoverTest, AnOpenTipFollowsTheDay) {
+    ASSERT_TRUE(opensAt(POINT{100, 46}));
+    clock.current = DateTime{2024, 3, 10, 0, 0, 0, 1};
+    window.tick();
+    pumpFor(100);
+    EXPECT_TRUE(tipOpen());
+    wchar_t text[512] = {};
+    GetWindowTextW(window.almanacTip().control(), text, 512);
+    EXPECT_EQ(std::wstring(text), tk::widenGbk(almanacText(GregorianDate{2024, 3, 10})));
+}
+
+// A press on the rule closes the tip, and it does not open again while the rule drags the
+// window (the system's move loop), even when the button rests still for longer than the hover
+// time before the pointer moves. The drag runs along the rule: the pointer never leaves it.
+TEST_F(AlmanacHoverTest, APressClosesTheTipAndItStaysClosedThroughTheDrag) {
+    ASSERT_TRUE(opensAt(POINT{100, 46}));
+    tk::testing::MessageSpy spy;
+    spy.watch(window.almanacTip().control());
+    RECT before{};
+    GetWindowRect(window.handle(), &before);
+    const POINT start = onScreen(POINT{100, 46});
+    ASSERT_TRUE(tk::testing::dragMouse(start, POINT{start.x + 60, start.y}, /*steps=*/5, /*holdMs=*/1000));
+    RECT after{};
+    GetWindowRect(window.handle(), &after);
+    ASSERT_EQ(after.left - before.left, 60) << "the rule did not drag the window";
+    EXPECT_FALSE(tipOpen());
+    EXPECT_EQ(spy.count(window.almanacTip().control(), TTM_TRACKACTIVATE), 1) << "only the close";
+}
+
+// What a screen reader gets from the system's accessibility objects (oleacc's standard ones, as
+// for any window that answers WM_GETOBJECT by default): a name and a state.
+struct ReaderView {
+    std::wstring name;
+    LONG state = 0;
+};
+
+std::optional<ReaderView> readerView(HWND window, LONG object) {
+    // IAccessible's IID, spelled out: MinGW's import library does not carry it.
+    static const IID kIAccessible = {
+        0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(object), kIAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return std::nullopt;
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    ReaderView view;
+    BSTR name = nullptr;
+    if (accessible->get_accName(self, &name) == S_OK && name) {
+        view.name.assign(name, SysStringLen(name));
+        SysFreeString(name);
+    }
+    VARIANT state{};
+    if (SUCCEEDED(accessible->get_accState(self, &state)) && state.vt == VT_I4) {
+        view.state = state.lVal;
+    }
+    accessible->Release();
+    return view;
+}
+
+// The window is named with the sentence it shows, kept current as the texts change (here over
+// midnight, when all four do); each text's object with its text; the rule has no name; the
+// timer, the lunar box and the spare label, never drawn, have no name and are invisible.
+TEST_F(ClockWindowTest, AScreenReaderReadsWhatTheFaceShowsAndNothingElse) {
+    ASSERT_HRESULT_SUCCEEDED(CoInitialize(nullptr));
+    struct Reading {
+        DateTime at;
+        const wchar_t* sentence;
+    };
+    const Reading readings[] = {
+        {DateTime{2017, 2, 17, 23, 59, 59, 6}, L"23:59:59 星期五 2017-02-17 丁酉年(鸡)正月廿一"},
+        {DateTime{2017, 2, 18, 0, 0, 0, 7}, L"0:00:00 星期六 2017-02-18 丁酉年(鸡)正月廿二"},
+    };
+    for (const Reading& r : readings) {
+        clock.current = r.at;
+        window.tick();
+        SCOPED_TRACE(r.at.day);
+        // The client object: Wine 8's window object names nothing; Windows' names both by the
+        // window text.
+        const auto form = readerView(window.handle(), OBJID_CLIENT);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->name, r.sentence);
+        EXPECT_EQ(form->state & STATE_SYSTEM_INVISIBLE, 0);
+        struct Component {
+            const char* what;
+            HWND handle;
+            std::wstring name;
+            bool visible;
+        };
+        const Component components[] = {
+            {"timeLabel", window.label(FacePart::timeLabel).handle(),
+             tk::widenGbk(window.label(FacePart::timeLabel).text()), true},
+            {"weekdayLabel", window.label(FacePart::weekdayLabel).handle(),
+             tk::widenGbk(window.label(FacePart::weekdayLabel).text()), true},
+            {"dateLabel", window.label(FacePart::dateLabel).handle(),
+             tk::widenGbk(window.label(FacePart::dateLabel).text()), true},
+            {"lunarLabel", window.label(FacePart::lunarLabel).handle(),
+             tk::widenGbk(window.label(FacePart::lunarLabel).text()), true},
+            {"separatorLine", window.separatorLine().handle(), L"", true},
+            {"tickTimer", window.tickTimer().handle(), L"", false},
+            {"lunarCalendar", window.componentHandle(FacePart::lunarCalendar), L"", false},
+            {"spareLabel", window.label(FacePart::spareLabel).handle(), L"", false},
+        };
+        for (const Component& c : components) {
+            SCOPED_TRACE(c.what);
+            const auto view = readerView(c.handle, OBJID_CLIENT);
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->name, c.name);
+            EXPECT_EQ((view->state & STATE_SYSTEM_INVISIBLE) == 0, c.visible);
+        }
+    }
+    CoUninitialize();
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ class ClockUnderTest:
     def start(self, at_millisecond=None):
         """Starts clock.exe and waits for its window; with `at_millisecond`, when the system's
         second has gone that many ms."""
+        # The pointer starts at the screen's centre, within reach of the centred clock's rule,
+        # where the almanac would open over the texts a case reads: it starts in the corner.
+        move_pointer(5, 5)
         if at_millisecond is not None:
             time.sleep((at_millisecond / 1000 - time.time() % 1) % 1)
         process = self.session.start(self.exe)

@@ -190,7 +190,12 @@ def version_resource(build, version):
     awareness = root.find(settings + "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness")
     check(awareness is not None and awareness.text.replace(" ", "") == "PerMonitorV2,PerMonitor",
           "no per-monitor v2 awareness with the v1 fallback")
-    check("Common-Controls" not in manifest, "the manifest asks for common controls")
+    controls = [e for e in root.iter(v1 + "assemblyIdentity")
+                if e.get("name") == "Microsoft.Windows.Common-Controls"]
+    check(len(controls) == 1 and controls[0].get("version") == "6.0.0.0"
+          and controls[0].get("publicKeyToken") == "6595b64144ccf1df"
+          and controls[0].get("processorArchitecture") == "*",
+          "the manifest does not ask for common controls 6")
 
 
 def png_size(path):

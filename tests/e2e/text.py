@@ -3,14 +3,15 @@ back by OCR, a folder named in the system's code page, and the day's almanac in 
 import datetime
 import os
 import shutil
+import time
 
 from .checks import check_running_clock
 from .clock import ClockUnderTest
 from .registry import case
-from .screen import (CORNER, DESKTOP, LUNAR_LABEL, SEE_THROUGH, TIME_LABEL, WEEKDAY_LABEL, WHITE,
-                     WINDOW_SIZE, label_pixels, label_text, read_chinese_from_screen, scaled,
-                     scaled_rect, window_origin)
-from .session import Session, check, move_pointer, run, wait_until
+from .screen import (CORNER, DATE_LABEL, DESKTOP, LUNAR_LABEL, RULE, SEE_THROUGH, TIME_LABEL,
+                     WEEKDAY_LABEL, WHITE, WINDOW_SIZE, label_pixels, label_text,
+                     read_chinese_from_screen, rule_point, scaled, scaled_rect, window_origin)
+from .session import Failure, Session, check, move_pointer, run, wait_until
 
 RED, BLUE = (255, 0, 0), (0, 0, 255)
 
@@ -106,6 +107,9 @@ def check_almanac_tip(build, dpi=None):
         tip = wait_until(lambda: (lambda t: t if t.get("visible") == "1" else None)(tip_info(clock)),
                          10, "no tooltip opened over the time")
         check(tip["lines"] == ALMANAC_LINES, f"the tooltip reads {tip['lines']}")
+        # The manifest's common controls 6: the system's current tooltip.
+        check("common-controls" in tip.get("controls", "") and "_6.0." in tip["controls"],
+              f"the clock runs common controls {tip.get('controls')!r}, not version 6")
         tl, tt, tw, th = map(int, tip["rect"].split(","))
 
         def tip_drawn(screen):
@@ -138,3 +142,142 @@ def almanac_tip(build):
 def almanac_tip_144(build):
     """The tooltip at 144 dpi."""
     check_almanac_tip(build, dpi=144)
+
+
+def ink_box(screen, origin, rect):
+    """The rectangle (left, top, right, bottom, in the window) that a text's drawn pixels span
+    within its label: every pixel that is not the desktop's colour."""
+    left, top, width, height = rect
+    points = [(x, y) for y in range(top, top + height) for x in range(left, left + width)
+              if screen.pixel(origin[0] + x, origin[1] + y) != DESKTOP]
+    check(points, f"nothing drawn in the label at {rect}")
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def grid(box, columns, rows):
+    """Points spread evenly inside a box, a sixth of a step in from its edges."""
+    left, top, right, bottom = box
+    return [(left + (right - left) * (2 * i + 1) // (2 * columns),
+             top + (bottom - top) * (2 * j + 1) // (2 * rows))
+            for j in range(rows) for i in range(columns)]
+
+
+def check_almanac_by_place(build, dpi):
+    """Resting the pointer anywhere on a text's drawn extent (its strokes or the see-through
+    pixels between them) or by the rule opens the almanac; on the empty area it never does;
+    a click on a see-through pixel reaches what lies below the clock."""
+    def sized(rect):
+        return scaled_rect(rect, dpi)
+    size = (scaled(WINDOW_SIZE[0], dpi), scaled(WINDOW_SIZE[1], dpi))
+    labels = [sized(r) for r in (TIME_LABEL, WEEKDAY_LABEL, DATE_LABEL, LUNAR_LABEL)]
+    with Session(fake_time=ALMANAC_DAY, dpi=dpi) as s, ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
+        origin = window_origin(clock.probe(), size)
+        screen = wait_until(lambda: s.screenshot_when(lambda sc: all(
+            WHITE in label_pixels(sc, origin, label) for label in labels)), 5, "no texts on screen")
+        inks = [ink_box(screen, origin, label) for label in labels]
+        # 8 points on each text, 4 along the rule: 36 places a user may rest on.
+        rule_left, rule_top, rule_width, _ = sized(RULE)
+        spots = [p for box in inks for p in grid(box, 4, 2)]
+        spots += [(rule_left + rule_width * k // 5, rule_top) for k in range(1, 5)]
+        away = (origin[0] + 1, origin[1] + 1)  # the window's corner: inside, but empty
+
+        def tip_visible():
+            return tip_info(clock).get("visible") == "1"
+
+        misses = []
+        for x, y in spots:
+            move_pointer(origin[0] + x, origin[1] + y)
+            try:
+                wait_until(tip_visible, 4, "no tip")
+            except Failure:
+                misses.append((x, y))
+            move_pointer(*away)
+            wait_until(lambda: not tip_visible(), 4, f"the tip stayed after leaving {x},{y}")
+        check(len(misses) <= 1, f"{dpi} dpi: no almanac at {misses} of {len(spots)} places")
+        s.save_screenshot(f"almanac_by_place_{dpi}dpi")
+
+        # The empty area: the corners, between the rows away from the rule, between the time
+        # and the weekday, beside the date's text.
+        time_ink, weekday_ink, date_ink, _ = inks
+        empty = [(1, 1), (size[0] - 2, size[1] - 2),
+                 ((time_ink[2] + weekday_ink[0]) // 2, (time_ink[1] + time_ink[3]) // 2),
+                 (size[0] // 2, rule_top - scaled(8, dpi)),
+                 (date_ink[0] // 2, (date_ink[1] + date_ink[3]) // 2)]
+        for x, y in empty:
+            move_pointer(origin[0] + x, origin[1] + y)
+            time.sleep(1.5)  # a tick, the hover time and more: nothing to wait for
+            check(not tip_visible(), f"{dpi} dpi: the almanac opened on the empty area at {x},{y}")
+
+        # What is under the pointer for the X server: a see-through pixel is not the clock's,
+        # the rule is; a click there leaves the clock where it was.
+        def window_under(x, y):
+            move_pointer(origin[0] + x, origin[1] + y)
+            fields = dict(line.split("=", 1) for line in
+                          run(["xdotool", "getmouselocation", "--shell"]).stdout.split())
+            return fields.get("WINDOW")
+        check(window_under(*empty[2]) != window, "a see-through pixel is the clock's for the mouse")
+        check(window_under(rule_left + rule_width // 2, rule_top) == window,
+              "the rule is not the clock's for the mouse")
+        move_pointer(origin[0] + empty[2][0], origin[1] + empty[2][1])
+        run(["xdotool", "click", "1"])
+        check(window_origin(clock.probe(), size) == origin, "a click on a see-through pixel moved it")
+        check(clock.close_with(process, window, ["Escape"],
+                               click_at=(origin[0] + rule_left + rule_width // 2,
+                                         origin[1] + rule_top)) == 0, "Escape did not end it")
+
+
+@case(labels=("codepage",), timeout=300)
+def almanac_by_place(build):
+    """The almanac where the pointer rests on the texts and the rule, at 96 dpi."""
+    check_almanac_by_place(build, 96)
+
+
+@case(timeout=300)
+def almanac_by_place_144(build):
+    """The same at 144 dpi."""
+    check_almanac_by_place(build, 144)
+
+
+def reader_view(clock):
+    """What clock_probe.exe reader reports: the window's name and visibility, and each child's
+    class, place, visibility and name, as a screen reader in another process gets them."""
+    view = {"objects": []}
+    for line in clock.probe_tool("reader").stdout.splitlines():
+        key, _, value = line.partition("=")
+        if key == "object":
+            cls, place, invisible, name = value.split("|", 3)
+            view["objects"].append((cls, place, invisible == "1", name))
+        else:
+            view[key] = value
+    return view
+
+
+@case(labels=("codepage",))
+def screen_reader(build):
+    """A screen reader (MSAA, from another process) reads the window as the sentence it shows and
+    each text's object as its text; the rule has no name; the timer, the lunar box and the
+    spare label are invisible and unnamed. The same after midnight, with the new day's texts."""
+    days = [("星期六", "2026-12-12", "丙午年(马)冬月初四"), ("星期日", "2026-12-13", "丙午年(马)冬月初五")]
+    with Session(fake_time=datetime.datetime(2026, 12, 12, 23, 59, 40)) as s, \
+            ClockUnderTest(s, build) as clock:
+        process, window = clock.start()
+        for weekday, date, lunar in days:
+            def consistent():
+                """A reading in which the name and the objects show the same second, of this day."""
+                view = reader_view(clock)
+                shown = [o for o in view["objects"] if not o[2]]
+                names = [o[3] for o in shown]
+                if len(names) != 5 or names[1:] != [weekday, "", date, lunar]:
+                    return None
+                return view if view.get("name") == " ".join(n for n in names if n) else None
+            view = wait_until(consistent, 40, lambda: f"the reader gets {reader_view(clock)}, "
+                              f"not the sentence of {date}")
+            check(view.get("invisible") == "0", "the window is presented as invisible")
+            hidden = [o for o in view["objects"] if o[2]]
+            check(len(hidden) == 3 and all(o[3] == "" for o in hidden),
+                  f"the undrawn components are not invisible and unnamed: {hidden}")
+        check(clock.close_with(process, window, ["Escape"],
+                               click_at=rule_point(window_origin(clock.probe()))) == 0,
+              "Escape did not end it")

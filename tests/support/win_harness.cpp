@@ -236,15 +236,16 @@ void moveMouse(POINT to) {
     SendInput(1, &input, sizeof input);
 }
 
-bool dragMouse(POINT from, POINT to, int steps) {
+bool dragMouse(POINT from, POINT to, int steps, DWORD holdMs) {
     std::atomic<bool> done = false;
-    std::thread user([&done, from, to, steps] {
+    std::thread user([&done, from, to, steps, holdMs] {
         const auto send = [](INPUT input) {
             SendInput(1, &input, sizeof input);
             Sleep(30);
         };
         send(mouseInput(0, from));
         send(mouseInput(MOUSEEVENTF_LEFTDOWN, from));
+        Sleep(holdMs);
         for (int step = 1; step <= steps; ++step) {
             send(mouseInput(0, POINT{from.x + (to.x - from.x) * step / steps,
                                      from.y + (to.y - from.y) * step / steps}));
@@ -252,7 +253,7 @@ bool dragMouse(POINT from, POINT to, int steps) {
         send(mouseInput(MOUSEEVENTF_LEFTUP, to));
         done = true;
     });
-    const bool finished = pumpUntil([&done] { return done.load(); }, 5000 + 30 * steps);
+    const bool finished = pumpUntil([&done] { return done.load(); }, 5000 + holdMs + 30 * steps);
     user.join();
     pumpFor(100);
     return finished;

@@ -95,11 +95,11 @@ void typeKey(WORD key, const std::vector<WORD>& modifiers = {});
 // Moves the mouse to `to` (screen coordinates) through the system input path, as a user would.
 void moveMouse(POINT to);
 
-// Moves the mouse to `from` (screen coordinates), presses the left button, moves in steps to
-// `to` and releases, from another thread, while this thread keeps dispatching: a drag runs
-// the system's modal move loop on this thread. True if all the input was sent in time. Each
-// of the `steps` moves takes about 30 ms.
-bool dragMouse(POINT from, POINT to, int steps = 5);
+// Moves the mouse to `from` (screen coordinates), presses the left button, holds it still
+// for `holdMs`, moves in steps to `to` and releases, from another thread, while this thread
+// keeps dispatching: a drag runs the system's modal move loop on this thread. True if all the
+// input was sent in time. Each of the `steps` moves takes about 30 ms.
+bool dragMouse(POINT from, POINT to, int steps = 5, DWORD holdMs = 0);
 
 // Removes and returns the messages posted to the thread and its windows, undispatched.
 std::vector<MSG> takePostedMessages();

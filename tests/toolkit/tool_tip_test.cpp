@@ -1,6 +1,6 @@
-// The tooltip over a form's labels: it opens where the pointer rests, with the text its
-// source gives at that moment, not during a drag, and closes when the pointer leaves; it
-// activates nothing.
+// The tracking tooltip: it opens where it is told, with the text its source gives at that
+// moment, in a font with the text's glyphs at its owner's scale, on the screen's work area;
+// it activates nothing and stays until it is closed.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,20 +12,15 @@
 #include "tests/support/win_harness.h"
 #include "toolkit/dpi.h"
 #include "toolkit/form.h"
-#include "toolkit/label.h"
 #include "toolkit/tool_tip.h"
 
 namespace tk::testing {
 namespace {
 
 constexpr Bounds kFormBounds{200, 200, 300, 100};
-constexpr Bounds kLabelBounds{10, 10, 150, 40};
-constexpr Bounds kRuleBounds{10, 60, 200, 6};
 // 第一行 / 第二行, code page 936, on two lines.
 constexpr char kTipText[] = "\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB5\xDA\xB6\xFE\xD0\xD0";
 constexpr wchar_t kWideTipText[] = L"\u7B2C\u4E00\u884C\r\n\u7B2C\u4E8C\u884C";
-// The tip opens after the system's initial delay (500 ms by default).
-constexpr DWORD kOpenTimeoutMs = 4000;
 
 std::wstring windowText(HWND window) {
     wchar_t text[256] = {};
@@ -61,62 +56,43 @@ int lineHeight(HWND control) {
     return metrics.tmHeight;
 }
 
-POINT centreOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 class ToolTipTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        moveMouse(POINT{5, 5});  // away from the form, so no tip is pending
-        ASSERT_TRUE(form.create(kFormBounds, {},
-                                [this](HWND parent) {
-                                    return label.create(parent, kLabelBounds, "label") &&
-                                           rule.create(parent, kRuleBounds, "rule");
-                                },
-                                {}));
+        ASSERT_TRUE(form.create(kFormBounds, {}, {}, {}));
         ASSERT_TRUE(tip.create(form.handle()));
-        ASSERT_TRUE(tip.addTool(label.handle()));
         pumpFor(50);
     }
 
     bool tipOpen() const { return IsWindowVisible(tip.control()) != FALSE; }
 
-    // Rests the pointer on the label until the tip opens, then moves it away until it closes;
-    // the height of a line of the font it opened with.
+    // Opens the tip and closes it again; the height of a line of the font it opened with.
     int lineHeightOfNextOpening() {
-        moveMouse(centreOf(label.handle()));
-        EXPECT_TRUE(pumpUntil([this] { return tipOpen(); }, kOpenTimeoutMs))
-            << "the tip did not open";
+        tip.openAt(kAt);
+        EXPECT_TRUE(tipOpen()) << "the tip did not open";
         const int height = lineHeight(tip.control());
-        moveMouse(POINT{5, 5});
-        EXPECT_TRUE(pumpUntil([this] { return !tipOpen(); }, kOpenTimeoutMs))
-            << "the tip stayed after the pointer left";
+        tip.close();
+        EXPECT_FALSE(tipOpen()) << "the tip stayed";
         return height;
     }
 
-    LabelStyle style_{"Tahoma", 20, HorizontalAlignment::left, VerticalAlignment::centre, true};
+    static constexpr POINT kAt{250, 230};
     Form form;
-    TransparentLabel label{style_, "label"};
-    PlainLabel rule{style_, ""};
     int asked = 0;
-    int askedDuringPress = 0;
+    std::string text{kTipText};
     ToolTip tip{[this] {
         ++asked;
-        if (GetCapture() != nullptr || GetKeyState(VK_LBUTTON) < 0) ++askedDuringPress;
-        return std::string(kTipText);
+        return text;
     }};
 };
 
-TEST_F(ToolTipTest, OpensOnTheRestingPointerWithTheTextOfThatMomentAndClosesWhenItLeaves) {
+TEST_F(ToolTipTest, OpensAtItsPointWithTheTextOfThatMomentAndStaysUntilClosed) {
     EXPECT_EQ(asked, 0) << "the text is built only when the tip opens";
     const HWND activeBefore = GetActiveWindow();
 
-    moveMouse(centreOf(label.handle()));
-    ASSERT_TRUE(pumpUntil([this] { return tipOpen(); }, kOpenTimeoutMs)) << "the tip did not open";
+    tip.openAt(kAt);
+    ASSERT_TRUE(tipOpen()) << "the tip did not open";
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(windowText(tip.control()), kWideTipText);
     // On a Western system the system's tooltip font has no Chinese glyphs (Wine links in no
@@ -124,21 +100,48 @@ TEST_F(ToolTipTest, OpensOnTheRestingPointerWithTheTextOfThatMomentAndClosesWhen
     EXPECT_TRUE(fontDrawsWhole(tip.control(), kWideTipText)) << "the tip draws boxes";
     EXPECT_EQ(GetActiveWindow(), activeBefore) << "the tip activated a window";
     EXPECT_NE(GetActiveWindow(), tip.control());
-    // Two lines: the tip holds two lines of its font.
     RECT tipRect{};
     GetWindowRect(tip.control(), &tipRect);
+    // At the point, give or take the control's border (Wine puts it one pixel up and left).
+    EXPECT_NEAR(tipRect.left, kAt.x, 2);
+    EXPECT_NEAR(tipRect.top, kAt.y, 2);
+    // Two lines: the tip holds two lines of its font.
     EXPECT_GE(tipRect.bottom - tipRect.top, 2 * lineHeight(tip.control()));
+    // A tracking tip has no time-out: it is open as long as its owner wants.
+    pumpFor(300);
+    EXPECT_TRUE(tipOpen());
 
-    moveMouse(POINT{5, 5});
-    EXPECT_TRUE(pumpUntil([this] { return !tipOpen(); }, kOpenTimeoutMs))
-        << "the tip stayed after the pointer left";
+    // A new text, asked for again at the same place.
+    text = "\xB5\xDA\xC8\xFD\xD0\xD0";  // 第三行
+    tip.refresh();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(windowText(tip.control()), L"\u7B2C\u4E09\u884C");
+    tip.close();
+    EXPECT_FALSE(tipOpen());
+    tip.refresh();
+    EXPECT_EQ(asked, 2) << "a closed tip asks for nothing";
+}
+
+// Near the screen's bottom-right corner the tip goes above the point, never over it, and
+// moves left onto the work area.
+TEST_F(ToolTipTest, StaysOnTheWorkAreaAndOffThePoint) {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const POINT corner{area.right - 5, area.bottom - 5};
+    tip.openAt(corner, 20);
+    ASSERT_TRUE(tipOpen());
+    RECT tipRect{};
+    GetWindowRect(tip.control(), &tipRect);
+    EXPECT_LE(tipRect.right, area.right);
+    EXPECT_LE(tipRect.bottom, corner.y) << "the tip covers the point";
+    EXPECT_GT(tipRect.right - tipRect.left, 20);
+    EXPECT_GT(tipRect.bottom - tipRect.top, 20);
 }
 
 // The system's tooltip font is made for the system's dpi; a window on a monitor of another
 // scale (or after that monitor's scale changed) gets its tip in the system's font at its own
 // scale, and the system's font again once back at the system's dpi.
 TEST_F(ToolTipTest, TakesTheScaleOfTheOwnersMonitor) {
-    SendMessageW(tip.control(), TTM_SETDELAYTIME, TTDT_INITIAL, 1);
     const int atSystemDpi = lineHeightOfNextOpening();
     const int systemDpi = tk::systemDpi();
     tip.setDpi(systemDpi * 2);
@@ -147,26 +150,6 @@ TEST_F(ToolTipTest, TakesTheScaleOfTheOwnersMonitor) {
     tip.setDpi(systemDpi);
     EXPECT_EQ(lineHeightOfNextOpening(), atSystemDpi);
     EXPECT_TRUE(fontDrawsWhole(tip.control(), kWideTipText)) << "the tip draws boxes";
-}
-
-// A press on the rule drags the window in the system's move loop. With no delay before it
-// opens, the tip opens as soon as the pointer rests on the rule before the press, and would
-// open again during the drag if it could.
-TEST_F(ToolTipTest, StaysClosedWhileTheRuleDragsTheWindow) {
-    ASSERT_TRUE(tip.addTool(rule.handle()));
-    SendMessageW(tip.control(), TTM_SETDELAYTIME, TTDT_INITIAL, 1);
-    MessageSpy spy;
-    spy.watch(tip.control());
-    RECT before{};
-    GetWindowRect(form.handle(), &before);
-    const POINT start = centreOf(rule.handle());
-    ASSERT_TRUE(dragMouse(start, POINT{start.x + 60, start.y + 30}));
-    RECT after{};
-    GetWindowRect(form.handle(), &after);
-    ASSERT_EQ(after.left - before.left, 60) << "the window was not dragged";
-    EXPECT_EQ(askedDuringPress, 0) << "the tip was about to open during the drag";
-    EXPECT_FALSE(tipOpen()) << "the tip that opened before the press stayed";
-    moveMouse(POINT{5, 5});
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ TEST(AlmanacText, TellsTheDayOnATableOfDates) {
          {cases::k20261207a, cases::k20261207b, cases::k20261207c, cases::k20261207d}},
         {{2026, 12, 22},
          {cases::k20261222a, cases::k20261222b, cases::k20261222c, cases::k20261222d}},
+        {{2026, 4, 5},
+         {cases::k20260405a, cases::k20260405b, cases::k20260405c, cases::k20260405d}},
         {{2027, 2, 5},
          {cases::k20270205a, cases::k20270205b, cases::k20270205c, cases::k20270205d}},
         {{2027, 2, 6},
