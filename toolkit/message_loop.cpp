@@ -18,7 +18,7 @@ DWORD signalCount = 0;
 LoopSignal::LoopSignal(HANDLE handle, Handler onSignal, void* context)
     : handle_(handle), onSignal_(onSignal), context_(context) {
     if (signalCount == std::size(signals)) {
-        trace(L"tk: a loop signal left out (63 at most)");
+        trace(L"tk: too many loop signals");
         return;
     }
     signals[signalCount++] = this;

@@ -16,6 +16,9 @@ constexpr ULONG kNoCoalescing = 0xFFFFFFFF;    // TIMERV_NO_COALESCING
 // than a plain waitable timer's lateness (one timer interrupt, 15.6 ms) on a busy system, so
 // that it never races a waitable timer that the message loop does wait on.
 constexpr int kStandInAfterMs = 50;
+// One text for the refusals of the arm, the stand-in and the return to the period, which the
+// error number follows: clock.exe has a size budget.
+constexpr wchar_t kSetTimerFailed[] = L"tk::PeriodicTimer: SetTimer failed";
 
 void* lookUp(const wchar_t* module, const char* name) {
     const HMODULE loaded = GetModuleHandleW(module);
@@ -130,8 +133,7 @@ void PeriodicTimer::armOnce(std::chrono::microseconds delay) {
     const int ms = std::max(wholeMilliseconds(delay), 0);
     const bool onWaitable = waitable_ && armWaitable(delay);
     const bool onWindowTimer =
-        (!waitable_ || missed_) &&
-        setWindowTimer(kOnceId, ms, L"tk::PeriodicTimer: SetTimer failed (arm)");
+        (!waitable_ || missed_) && setWindowTimer(kOnceId, ms, kSetTimerFailed);
     if (!onWaitable && !onWindowTimer) return;  // the period goes on, or the earlier arm
     armed_ = true;
     onceTimerSet_ = onceTimerSet_ || onWindowTimer;
@@ -139,7 +141,7 @@ void PeriodicTimer::armOnce(std::chrono::microseconds delay) {
     // If refused, the period's timer goes on where it was; an event of it before the due time
     // is then left out (onPeriodTimer).
     const int standIn = ms + kStandInAfterMs;
-    if (setWindowTimer(kPeriodId, standIn, L"tk::PeriodicTimer: SetTimer failed (stand-in)")) {
+    if (setWindowTimer(kPeriodId, standIn, kSetTimerFailed)) {
         periodTimerMs_ = standIn;
     }
 }
@@ -174,7 +176,7 @@ void PeriodicTimer::raise() {
 }
 
 bool PeriodicTimer::backToThePeriod() {
-    if (!setWindowTimer(kPeriodId, period_, L"tk::PeriodicTimer: SetTimer failed (period)")) {
+    if (!setWindowTimer(kPeriodId, period_, kSetTimerFailed)) {
         return false;
     }
     periodTimerMs_ = period_;

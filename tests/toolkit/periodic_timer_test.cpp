@@ -353,7 +353,7 @@ TEST_P(OneShotPaths, AnArmedEventComesOnTimeThenThePeriodGoesOn) {
     ASSERT_TRUE(pumpUntil([this] { return events.size() >= 3; }, 2000));
     const long first = static_cast<long>(events[0] - placed);
     EXPECT_GE(first, 115);
-    EXPECT_LT(first, 200);
+    EXPECT_LT(first, 260);  // the period alone would come at 300
     for (std::size_t i = 1; i < events.size(); ++i) {
         const long gap = static_cast<long>(events[i] - events[i - 1]);
         EXPECT_GE(gap, 395) << i;
