@@ -1,5 +1,6 @@
 """The clock window's layout as the screen shows it, and the ways of reading the screen:
 screenshots as pixels, OCR of a label, and every picture of a rectangle as it changes."""
+import math
 import os
 import subprocess
 import tempfile
@@ -106,14 +107,17 @@ def drag(x, y, dx=60, dy=40, release=True):
 
 def read_label(origin, label, *tesseract_options):
     """A label's text as it stands on the screen, read by OCR. Grey, inverted, enlarged and
-    framed: dark glyphs on a light ground read best."""
+    framed: dark glyphs on a light ground read best. Enlarged three times, and a label under 24
+    pixels high (a face at half size) to about 80: tesseract drops the colons of a 20-pixel
+    time enlarged only three times."""
     left, top, width, height = label
+    enlarged = 3 if height >= 24 else math.ceil(80 / height)
     with tempfile.TemporaryDirectory() as folder:
         shot = os.path.join(folder, "label.png")
         ready = os.path.join(folder, "ready.png")
         run(["import", "-window", "root", "-crop",
              f"{width}x{height}+{origin[0] + left}+{origin[1] + top}", "+repage", shot])
-        run(["convert", shot, "-colorspace", "gray", "-negate", "-scale", "300%",
+        run(["convert", shot, "-colorspace", "gray", "-negate", "-scale", f"{enlarged * 100}%",
              "-bordercolor", "white", "-border", "20", ready])
         return run(["tesseract", ready, "-", "--psm", "7", *tesseract_options]).stdout
 
