@@ -440,7 +440,8 @@ TEST_F(AlmanacHoverTest, APressClosesTheTipAndItStaysClosedThroughTheDrag) {
     RECT before{};
     GetWindowRect(window.handle(), &before);
     const POINT start = onScreen(POINT{100, 46});
-    ASSERT_TRUE(tk::testing::dragMouse(start, POINT{start.x + 60, start.y}, /*steps=*/5, /*holdMs=*/1000));
+    ASSERT_TRUE(
+        tk::testing::dragMouse(start, POINT{start.x + 60, start.y}, /*steps=*/5, /*holdMs=*/1000));
     RECT after{};
     GetWindowRect(window.handle(), &after);
     ASSERT_EQ(after.left - before.left, 60) << "the rule did not drag the window";
